@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Configures and builds one build type into build/<type>. Usage: build.sh <Release|Debug> [extra cmake args]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+type="${1:-Release}"
+shift || true
+build_dir="$root/build/$(echo "$type" | tr '[:upper:]' '[:lower:]')"
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+# The LV2 step of the build runs the plug-in: keep it away from the real HOME.
+build_home="$(mktemp -d /tmp/vexla-build-home-XXXXXX)"
+trap 'rm -rf "$build_home"' EXIT
+
+cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@"
+HOME="$build_home" cmake --build "$build_dir" --parallel "$(nproc)"

@@ -1,0 +1,191 @@
+#include "trovik/core/JsonText.h"
+
+namespace trovik::json
+{
+namespace
+{
+constexpr int indentSize = 2;
+
+void writeEscapedString (juce::MemoryOutputStream& out, const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+
+        switch (c)
+        {
+            case '"':  out << "\\\""; break;
+            case '\\': out << "\\\\"; break;
+            case '\b': out << "\\b"; break;
+            case '\f': out << "\\f"; break;
+            case '\t': out << "\\t"; break;
+            case '\r': out << "\\r"; break;
+            case '\n': out << "\\n"; break;
+            default:
+                if (c < 32 || c == 127)
+                {
+                    out << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
+                }
+                else
+                {
+                    char utf8[8] {};
+                    auto numBytes = juce::CharPointer_UTF8 (utf8).getBytesRequiredFor (c);
+                    juce::CharPointer_UTF8 (utf8).write (c);
+                    out.write (utf8, numBytes);
+                }
+                break;
+        }
+    }
+}
+
+juce::String formatDouble (double value, int maximumDecimalPlaces)
+{
+    auto text = juce::var (value).toString();
+    auto dot = text.indexOfChar ('.');
+
+    if (dot < 0 || text.containsAnyOf ("eE") || text.length() - dot - 1 <= maximumDecimalPlaces)
+        return text;
+
+    // JUCE 7 ignores the decimal-place limit for doubles; apply it and drop trailing zeros.
+    text = juce::String (value, juce::jmax (1, maximumDecimalPlaces));
+    while (text.endsWithChar ('0') && ! text.endsWith (".0"))
+        text = text.dropLastCharacters (1);
+    return text;
+}
+
+void writeNewLineAndIndent (juce::MemoryOutputStream& out, int indent)
+{
+    out << "\r\n";
+    out.writeRepeatedByte (' ', (size_t) indent);
+}
+
+void write (juce::MemoryOutputStream& out, const juce::var& value, int indent, Layout layout, int decimals)
+{
+    const bool oneLine = layout == Layout::oneLine;
+
+    if (value.isString())
+    {
+        out << '"';
+        writeEscapedString (out, value.toString());
+        out << '"';
+    }
+    else if (value.isVoid() || value.isUndefined())
+    {
+        out << "null";
+    }
+    else if (value.isBool())
+    {
+        out << ((bool) value ? "true" : "false");
+    }
+    else if (value.isInt() || value.isInt64())
+    {
+        out << value.toString();
+    }
+    else if (value.isDouble())
+    {
+        auto d = (double) value;
+        out << (std::isfinite (d) ? formatDouble (d, decimals) : juce::String ("null"));
+    }
+    else if (auto* array = value.getArray())
+    {
+        out << '[';
+        for (int i = 0; i < array->size(); ++i)
+        {
+            if (i > 0)
+                out << (oneLine ? ", " : ",");
+            if (! oneLine)
+                writeNewLineAndIndent (out, indent + indentSize);
+            write (out, array->getReference (i), indent + indentSize, layout, decimals);
+        }
+        if (! oneLine && ! array->isEmpty())
+            writeNewLineAndIndent (out, indent);
+        out << ']';
+    }
+    else if (auto* object = value.getDynamicObject())
+    {
+        const auto& properties = object->getProperties();
+        out << '{';
+        if (! oneLine)
+            out << "\r\n";
+        for (int i = 0; i < properties.size(); ++i)
+        {
+            if (! oneLine)
+                out.writeRepeatedByte (' ', (size_t) (indent + indentSize));
+            out << '"';
+            writeEscapedString (out, properties.getName (i).toString());
+            out << "\": ";
+            write (out, properties.getValueAt (i), indent + indentSize, layout, decimals);
+            if (i < properties.size() - 1)
+                out << (oneLine ? ", " : ",\r\n");
+            else if (! oneLine)
+                out << "\r\n";
+        }
+        if (! oneLine)
+            out.writeRepeatedByte (' ', (size_t) indent);
+        out << '}';
+    }
+    else
+    {
+        // Methods, binary data and non-dynamic objects have no JSON form.
+        out << "null";
+    }
+}
+} // namespace
+
+juce::String toText (const juce::var& value, Layout layout, int maximumDecimalPlaces)
+{
+    juce::MemoryOutputStream out (1024);
+    write (out, value, 0, layout, maximumDecimalPlaces);
+    return out.toUTF8();
+}
+
+bool nestingDepthWithin (const juce::String& text, int maximumDepth)
+{
+    int depth = 0;
+    bool inString = false;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+
+        if (inString)
+        {
+            if (c == '\\')
+            {
+                if (p.isEmpty())
+                    break;
+                p.getAndAdvance();
+            }
+            else if (c == '"')
+            {
+                inString = false;
+            }
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maximumDepth)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+    }
+
+    return true;
+}
+
+juce::Result parse (const juce::String& text, juce::var& result, int maximumDepth)
+{
+    result = juce::var();
+
+    if (! nestingDepthWithin (text, maximumDepth))
+        return juce::Result::fail ("JSON nesting is too deep");
+
+    return juce::JSON::parse (text, result);
+}
+} // namespace trovik::json

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+namespace trovik::json
+{
+/** How a JSON text is laid out: JUCE's layout, either on one line ("a": 1, "b": 2) or across
+    lines with two-space indents and "\r\n" line breaks. */
+enum class Layout
+{
+    oneLine,
+    multiLine
+};
+
+/** Writes a var as JSON in JUCE's layout, but always valid: control characters are escaped as
+    \u00XX, other text is written as UTF-8, void and undefined become null, non-finite numbers
+    null. Every JSON text the product writes goes through here. */
+juce::String toText (const juce::var& value, Layout layout, int maximumDecimalPlaces = 15);
+
+/** Deepest nesting of arrays and objects accepted from outside input. JUCE's parser recurses
+    without a limit, so deeper input is refused before it is parsed. */
+inline constexpr int maximumNestingDepth = 256;
+
+/** True when the text's arrays and objects nest no deeper than maximumDepth (brackets inside
+    strings do not count). */
+bool nestingDepthWithin (const juce::String& text, int maximumDepth = maximumNestingDepth);
+
+/** Parses outside JSON text (must be an object or array at the top) after the nesting check.
+    On failure the result holds JUCE's message, or "JSON nesting is too deep" for deep input. */
+juce::Result parse (const juce::String& text, juce::var& result, int maximumDepth = maximumNestingDepth);
+} // namespace trovik::json

@@ -1,0 +1,187 @@
+#include "trovik/core/SafeFiles.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trovik::files
+{
+namespace
+{
+bool lstatPath (const juce::File& path, struct stat& info)
+{
+    return path.getFullPathName().isNotEmpty() && ::lstat (path.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
+juce::String systemError (const juce::String& what, const juce::File& file)
+{
+    return what + " " + file.getFullPathName() + ": " + juce::String (std::strerror (errno));
+}
+
+bool writeAll (int fd, const void* data, size_t numBytes)
+{
+    auto* bytes = static_cast<const char*> (data);
+    while (numBytes > 0)
+    {
+        auto written = ::write (fd, bytes, numBytes);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        numBytes -= (size_t) written;
+    }
+    return true;
+}
+
+juce::File temporarySibling (const juce::File& target)
+{
+    // A leading dot and a ".tmp" ending keep the file out of every "*.json" folder scan.
+    auto suffix = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    return target.getSiblingFile ("." + target.getFileName() + "." + suffix + ".tmp");
+}
+} // namespace
+
+bool isSymbolicLink (const juce::File& path)
+{
+    struct stat info {};
+    return lstatPath (path, info) && S_ISLNK (info.st_mode);
+}
+
+bool isRegularFile (const juce::File& path)
+{
+    struct stat info {};
+    return lstatPath (path, info) && S_ISREG (info.st_mode);
+}
+
+bool isRealDirectory (const juce::File& path)
+{
+    struct stat info {};
+    return lstatPath (path, info) && S_ISDIR (info.st_mode);
+}
+
+bool setMode (const juce::File& path, int mode)
+{
+    return ::chmod (path.getFullPathName().toRawUTF8(), (mode_t) mode) == 0;
+}
+
+juce::Result createPrivateFolder (const juce::File& folder, int mode)
+{
+    if (isSymbolicLink (folder))
+        return juce::Result::fail ("Refusing symbolic link folder: " + folder.getFullPathName());
+
+    if (! folder.exists())
+    {
+        auto parent = folder.getParentDirectory();
+        if (parent != folder && ! parent.isDirectory())
+            if (auto made = parent.createDirectory(); made.failed())
+                return made;
+
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), (mode_t) mode) != 0 && errno != EEXIST)
+            return juce::Result::fail (systemError ("Could not create folder", folder));
+    }
+
+    if (! isRealDirectory (folder))
+        return juce::Result::fail ("Not a folder: " + folder.getFullPathName());
+
+    if (! setMode (folder, mode))
+        return juce::Result::fail (systemError ("Could not set the mode of", folder));
+
+    return juce::Result::ok();
+}
+
+ReadStatus readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& contents)
+{
+    contents.reset();
+
+    struct stat info {};
+    if (! lstatPath (file, info))
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::failed;
+    if (! S_ISREG (info.st_mode))
+        return ReadStatus::notRegular;
+
+    // O_NONBLOCK: should the path be swapped for a FIFO after the check, opening it must not hang.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadStatus::missing : (errno == ELOOP ? ReadStatus::notRegular : ReadStatus::failed);
+
+    struct stat opened {};
+    if (::fstat (fd, &opened) != 0 || ! S_ISREG (opened.st_mode))
+    {
+        ::close (fd);
+        return ReadStatus::notRegular;
+    }
+
+    char buffer[16384];
+    juce::int64 total = 0;
+    auto status = ReadStatus::ok;
+
+    for (juce::MemoryOutputStream out (contents, false);;)
+    {
+        auto wanted = (size_t) juce::jmin<juce::int64> ((juce::int64) sizeof (buffer), maxBytes + 1 - total);
+        if (wanted == 0)
+        {
+            status = ReadStatus::tooLarge;
+            break;
+        }
+        auto got = ::read (fd, buffer, wanted);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            status = ReadStatus::failed;
+            break;
+        }
+        if (got == 0)
+            break;
+        out.write (buffer, (size_t) got);
+        total += got;
+    }
+
+    ::close (fd);
+    if (status != ReadStatus::ok)
+        contents.reset();
+    return status;
+}
+
+juce::Result writeAtomically (const juce::File& target, const void* data, size_t numBytes, int mode)
+{
+    if (isSymbolicLink (target))
+        return juce::Result::fail ("Refusing to replace symbolic link: " + target.getFullPathName());
+    if (target.exists() && ! isRegularFile (target))
+        return juce::Result::fail ("Refusing to replace a non-regular file: " + target.getFullPathName());
+
+    auto temporary = temporarySibling (target);
+    const int fd = ::open (temporary.getFullPathName().toRawUTF8(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, (mode_t) mode);
+    if (fd < 0)
+        return juce::Result::fail (systemError ("Could not create", temporary));
+
+    bool ok = writeAll (fd, data, numBytes) && ::fchmod (fd, (mode_t) mode) == 0 && ::fsync (fd) == 0;
+    auto error = ok ? juce::String() : systemError ("Could not write", temporary);
+    ok = (::close (fd) == 0) && ok;
+
+    if (ok && ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    {
+        ok = false;
+        error = systemError ("Could not replace", target);
+    }
+
+    if (! ok)
+    {
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+        return juce::Result::fail (error.isNotEmpty() ? error : systemError ("Could not write", temporary));
+    }
+
+    return juce::Result::ok();
+}
+
+juce::Result writeTextAtomically (const juce::File& target, const juce::String& text, int mode)
+{
+    const char* utf8 = text.toRawUTF8();
+    return writeAtomically (target, utf8, std::strlen (utf8), mode);
+}
+} // namespace trovik::files

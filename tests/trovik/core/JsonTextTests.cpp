@@ -1,0 +1,73 @@
+#include "trovik/core/JsonText.h"
+
+#include <gtest/gtest.h>
+
+using trovik::json::Layout;
+
+namespace
+{
+juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties)
+{
+    auto* o = new juce::DynamicObject();
+    for (auto& [key, value] : properties)
+        o->setProperty (key, value);
+    return juce::var (o);
+}
+} // namespace
+
+TEST (JsonText, WritesJuceLayoutOnOneLineAndAcrossLines)
+{
+    auto value = object ({ { "ui", object ({ { "scale", 1.25 } }) }, { "schema", 1 }, { "list", juce::Array<juce::var> { 1, "a" } } });
+
+    EXPECT_EQ (trovik::json::toText (value, Layout::oneLine), R"({"ui": {"scale": 1.25}, "schema": 1, "list": [1, "a"]})");
+    EXPECT_EQ (trovik::json::toText (value, Layout::multiLine),
+               "{\r\n  \"ui\": {\r\n    \"scale\": 1.25\r\n  },\r\n  \"schema\": 1,\r\n  \"list\": [\r\n    1,\r\n    \"a\"\r\n  ]\r\n}");
+    EXPECT_EQ (trovik::json::toText (juce::Array<juce::var>(), Layout::multiLine), "[]");
+    EXPECT_EQ (trovik::json::toText (object ({}), Layout::multiLine), "{\r\n}");
+}
+
+TEST (JsonText, AlwaysWritesValidJson)
+{
+    struct Case
+    {
+        juce::var value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { juce::String::charToString ((juce::juce_wchar) 7), "\"\\u0007\"" },
+        { "tab\tquote\"back\\", "\"tab\\tquote\\\"back\\\\\"" },
+        { juce::String (juce::CharPointer_UTF8 ("\xc3\xa9\xf0\x9f\xa5\x81")), "\"\xc3\xa9\xf0\x9f\xa5\x81\"" },
+        { juce::var(), "null" },
+        { juce::var::undefined(), "null" },
+        { std::numeric_limits<double>::infinity(), "null" },
+        { std::nan (""), "null" },
+        { true, "true" },
+        { (juce::int64) 1 << 40, "1099511627776" },
+        { 0.1, "0.1" },
+        { 2.0, "2.0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto text = trovik::json::toText (c.value, Layout::oneLine);
+        EXPECT_EQ (text, juce::String (juce::CharPointer_UTF8 (c.expected)));
+        juce::var back;
+        EXPECT_TRUE (juce::JSON::parse ("[" + text + "]", back).wasOk()) << text;
+    }
+}
+
+TEST (JsonText, RefusesNestingDeeperThanTheLimit)
+{
+    auto deep = juce::String::repeatedString ("[", 40000) + juce::String::repeatedString ("]", 40000);
+    juce::var result;
+    auto parsed = trovik::json::parse (deep, result);
+    EXPECT_TRUE (parsed.failed());
+    EXPECT_EQ (parsed.getErrorMessage(), "JSON nesting is too deep");
+
+    auto atLimit = juce::String::repeatedString ("[", 256) + juce::String::repeatedString ("]", 256);
+    EXPECT_TRUE (trovik::json::parse (atLimit, result).wasOk());
+
+    // Brackets inside strings, escaped quotes included, do not count.
+    EXPECT_TRUE (trovik::json::nestingDepthWithin ("[\"\\\"[[[[\"]", 1));
+    EXPECT_FALSE (trovik::json::nestingDepthWithin ("[[\"]\"]]", 1));
+}

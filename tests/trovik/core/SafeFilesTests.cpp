@@ -1,0 +1,124 @@
+#include "support/ChildProcessEntry.h"
+#include "trovik/core/SafeFiles.h"
+#include "trovik/core/UserLock.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace files = trovik::files;
+
+namespace
+{
+int modeOf (const juce::File& f)
+{
+    struct stat info {};
+    ::lstat (f.getFullPathName().toRawUTF8(), &info);
+    return (int) (info.st_mode & 0777);
+}
+
+struct TempFolder
+{
+    juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("files-test");
+    TempFolder() { folder.createDirectory(); }
+    ~TempFolder() { folder.deleteRecursively(); }
+};
+} // namespace
+
+TEST (SafeFiles, AtomicWriteReplacesWithModeAndLeavesNoTemporary)
+{
+    TempFolder t;
+    auto target = t.folder.getChildFile ("x.json");
+    ASSERT_TRUE (files::writeTextAtomically (target, "first").wasOk());
+    ASSERT_TRUE (files::writeTextAtomically (target, "second").wasOk());
+
+    EXPECT_EQ (target.loadFileAsString(), "second");
+    EXPECT_EQ (modeOf (target), 0600);
+    EXPECT_EQ (t.folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(), 1);
+}
+
+TEST (SafeFiles, RefusesLinksAndSpecialFiles)
+{
+    TempFolder t;
+    auto real = t.folder.getChildFile ("real.json");
+    real.replaceWithText ("keep");
+    auto link = t.folder.getChildFile ("link.json");
+    ASSERT_TRUE (real.createSymbolicLink (link, true));
+
+    EXPECT_TRUE (files::isSymbolicLink (link));
+    EXPECT_FALSE (files::isRegularFile (link));
+    EXPECT_TRUE (files::writeTextAtomically (link, "changed").failed());
+    EXPECT_EQ (real.loadFileAsString(), "keep");
+
+    juce::MemoryBlock contents;
+    EXPECT_EQ (files::readRegularFile (link, 100, contents), files::ReadStatus::notRegular);
+
+    auto fifo = t.folder.getChildFile ("fifo.json");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (files::readRegularFile (fifo, 100, contents), files::ReadStatus::notRegular);
+    EXPECT_EQ (files::readRegularFile (t.folder.getChildFile ("none"), 100, contents), files::ReadStatus::missing);
+}
+
+TEST (SafeFiles, BoundedReadTellsTooLargeApart)
+{
+    TempFolder t;
+    auto f = t.folder.getChildFile ("data");
+    f.replaceWithText ("12345");
+    juce::MemoryBlock contents;
+    EXPECT_EQ (files::readRegularFile (f, 5, contents), files::ReadStatus::ok);
+    EXPECT_EQ (contents.toString(), "12345");
+    EXPECT_EQ (files::readRegularFile (f, 4, contents), files::ReadStatus::tooLarge);
+    EXPECT_EQ (contents.getSize(), 0u);
+}
+
+TEST (SafeFiles, PrivateFolderGetsMode0700AndRefusesLinks)
+{
+    TempFolder t;
+    auto folder = t.folder.getChildFile ("a/b");
+    ASSERT_TRUE (files::createPrivateFolder (folder).wasOk());
+    EXPECT_EQ (modeOf (folder), 0700);
+
+    auto link = t.folder.getChildFile ("linked");
+    ASSERT_TRUE (folder.createSymbolicLink (link, true));
+    EXPECT_TRUE (files::createPrivateFolder (link).failed());
+}
+
+VEXLA_CHILD_ENTRY (holdUserLock, [] (const juce::StringArray& args) {
+    trovik::UserLock lock (juce::File (args[0]), "test-lock");
+    if (! lock.enter (5000))
+        return 2;
+    std::printf ("held\n");
+    std::fflush (stdout);
+    juce::Thread::sleep (args[1].getIntValue());
+    lock.exit();
+    return 0;
+});
+
+TEST (UserLock, ExcludesAnotherProcessUntilItLetsGo)
+{
+    TempFolder t;
+    auto child = vexla::test::startChild ("holdUserLock", { t.folder.getFullPathName(), "1500" });
+    ASSERT_NE (child, nullptr);
+
+    char buffer[8] {};
+    ASSERT_GT (child->readProcessOutput (buffer, 5), 0);
+
+    trovik::UserLock lock (t.folder, "test-lock");
+    EXPECT_FALSE (lock.enter (200));
+    EXPECT_TRUE (lock.enter (10000));
+    EXPECT_EQ (modeOf (lock.getLockFile()), 0600);
+    lock.exit();
+    child->waitForProcessToFinish (5000);
+    EXPECT_EQ (child->getExitCode(), 0u);
+}
+
+TEST (UserLock, ExcludesAnotherThreadOfThisProcess)
+{
+    TempFolder t;
+    trovik::UserLock first (t.folder, "thread-lock");
+    trovik::UserLock second (t.folder, "thread-lock");
+    ASSERT_TRUE (first.enter (0));
+    EXPECT_FALSE (second.enter (50));
+    first.exit();
+    EXPECT_TRUE (second.enter (50));
+}
