@@ -8,6 +8,8 @@ build_dir="$root/build/$(echo "$type" | tr '[:upper:]' '[:lower:]')"
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
+    # Relative paths let checkouts in other folders share one cache.
+    export CCACHE_BASEDIR="$root"
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
