@@ -1,0 +1,22 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <functional>
+
+namespace vexla::test
+{
+/** Runs the message loop (timers, async calls) in short slices until the condition holds or the
+    timeout passes; returns whether it held. Call on the message thread. */
+inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+} // namespace vexla::test
