@@ -16,6 +16,7 @@ constexpr juce::int64 responseMaxBytes = 8388608;
 constexpr juce::int64 futureToleranceMs = 5000;
 constexpr size_t responseCacheMaxEntries = 256;
 constexpr size_t responseCacheMaxBytes = 16777216;
+constexpr auto unsupportedOperation = "Unsupported MCP operation";
 
 struct OperationNeeds
 {
@@ -77,15 +78,22 @@ bool readRequestJson (const juce::File& file, juce::var& parsed, juce::String& c
         message = errorMessage;
         return false;
     };
+    auto notRegular = [&]
+    { return fail ("INVALID_REQUEST", "Request file is not a regular file"); };
+    auto empty = [&]
+    { return fail ("INVALID_REQUEST", "Request file is empty"); };
+    auto tooLarge = [&]
+    { return fail ("MESSAGE_TOO_LARGE", "Request exceeds the 4 MB limit"); };
 
     if (!files::isRegularFile (file))
-        return file.exists() ? fail ("INVALID_REQUEST", "Request file is not a regular file") : false;
+        return file.exists() ? notRegular() : false;
 
+    // The size is checked first so a file above the limit is never read at all.
     const auto size = file.getSize();
     if (size <= 0)
-        return fail ("INVALID_REQUEST", "Request file is empty");
+        return empty();
     if (size > requestMaxBytes)
-        return fail ("MESSAGE_TOO_LARGE", "Request exceeds the 4 MB limit");
+        return tooLarge();
 
     juce::MemoryBlock contents;
     switch (files::readRegularFile (file, requestMaxBytes, contents))
@@ -95,15 +103,15 @@ bool readRequestJson (const juce::File& file, juce::var& parsed, juce::String& c
         case files::ReadStatus::missing:
             return false;
         case files::ReadStatus::tooLarge:
-            return fail ("MESSAGE_TOO_LARGE", "Request exceeds the 4 MB limit");
+            return tooLarge();
         case files::ReadStatus::notRegular:
-            return fail ("INVALID_REQUEST", "Request file is not a regular file");
+            return notRegular();
         case files::ReadStatus::failed:
             return fail ("INVALID_REQUEST", "Request file could not be read");
     }
 
     if (contents.isEmpty())
-        return fail ("INVALID_REQUEST", "Request file is empty");
+        return empty();
 
     auto* bytes = static_cast<const char*> (contents.getData());
     const auto numBytes = (int)contents.getSize();
@@ -297,7 +305,7 @@ bool McpPluginBridge::parseRequest (const juce::var& json, const juce::String& s
     request.instanceId = text;
 
     if (!readStringProperty (json, "operation", text) || findOperation (text) == nullptr)
-        return fail ("UNSUPPORTED_OPERATION", "Unsupported MCP operation");
+        return fail ("UNSUPPORTED_OPERATION", unsupportedOperation);
     request.operation = text;
     const auto& needs = *findOperation (text);
 
@@ -369,7 +377,7 @@ juce::var McpPluginBridge::executeRequest (const Request& request)
         return executeGetJson (request);
 
     // Changes and transactions are not offered by this bridge yet.
-    return makeErrorResponse (request, "UNSUPPORTED_OPERATION", "Unsupported MCP operation");
+    return makeErrorResponse (request, "UNSUPPORTED_OPERATION", unsupportedOperation);
 }
 
 juce::var McpPluginBridge::executeGetJson (const Request& request)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sys/stat.h>
 
 using trovik::McpPluginBridge;
@@ -58,6 +59,7 @@ struct BridgeFixture : ::testing::Test
     juce::String productErrorCode;
     juce::Result productResult = juce::Result::ok();
     McpPluginBridge::Description description;
+    juce::var project = makeProject();
     std::unique_ptr<McpPluginBridge> bridge;
 
     BridgeFixture()
@@ -72,8 +74,8 @@ struct BridgeFixture : ::testing::Test
     McpPluginBridge::Config makeConfig()
     {
         McpPluginBridge::Config config;
-        config.exportJson = []
-        { return makeProject(); };
+        config.exportJson = [this]
+        { return project; };
         config.validateJson = [] (const juce::var&)
         { return juce::Result::ok(); };
         config.applyJson = [] (const juce::var&)
@@ -183,6 +185,39 @@ TEST_F (BridgeFixture, PublishesPresenceWithPrivateModesKeysInOrderAndLease)
     EXPECT_GE ((juce::int64)second["updatedAtMs"] - firstUpdate, 4900);
     EXPECT_EQ ((juce::int64)second["leaseUntilMs"] - (juce::int64)second["updatedAtMs"], 15000);
     EXPECT_EQ ((int)second["revision"], 1);
+}
+
+TEST_F (BridgeFixture, RevisionGrowsOnlyWhenTheContentChanges)
+{
+    start();
+    auto published = [this]
+    {
+        auto p = readJson (presence());
+        return p["revision"].toString() + " " + p["contentRevision"].toString();
+    };
+    auto publish = [&] (const char* json)
+    {
+        project = juce::JSON::parse (json);
+        bridge->writePresenceNow();
+        return published();
+    };
+
+    const auto first = publish (R"({"sections": [{"speed": 2, "name": "A"}], "activeSectionIndex": 0})");
+    EXPECT_TRUE (first.startsWith ("2 ")); // the start-up export was revision 1
+    EXPECT_EQ (publish (R"({"activeSectionIndex": 0, "sections": [{"name": "A", "speed": 2.0}]})"), first);
+    EXPECT_EQ (publish (R"({"activeSectionIndex": 3, "sections": [{"name": "A", "speed": 2}]})"), first);
+    EXPECT_EQ (bridge->getCurrentSnapshot().project["activeSectionIndex"].toString(), "3");
+
+    const auto second = publish (R"({"activeSectionIndex": 3, "sections": [{"name": "B", "speed": 2}]})");
+    EXPECT_TRUE (second.startsWith ("3 "));
+    EXPECT_NE (second.fromFirstOccurrenceOf (" ", false, false), first.fromFirstOccurrenceOf (" ", false, false));
+
+    // An export that cannot be a snapshot leaves the last presence in place.
+    project = juce::JSON::parse (R"({"sections": []})");
+    project.getDynamicObject()->setProperty ("speed", std::numeric_limits<double>::infinity());
+    bridge->writePresenceNow();
+    EXPECT_EQ (bridge->getLastError(), "Project contains a non-finite number");
+    EXPECT_EQ (published(), second);
 }
 
 TEST_F (BridgeFixture, DescriptionDefaults)
