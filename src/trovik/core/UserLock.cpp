@@ -2,6 +2,7 @@
 
 #include "trovik/core/SafeFiles.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -38,15 +39,15 @@ UserLock::~UserLock()
         exit();
 }
 
-bool UserLock::tryLockFile()
+UserLock::Attempt UserLock::tryLockFile()
 {
     if (! files::createPrivateFolder (lockFile.getParentDirectory()).wasOk())
-        return false;
+        return Attempt::impossible;
 
     const int handle = ::open (lockFile.getFullPathName().toRawUTF8(),
                                O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, (mode_t) files::privateFileMode);
     if (handle < 0)
-        return false;
+        return errno == EINTR ? Attempt::busy : Attempt::impossible;
 
     struct flock request {};
     request.l_type = F_WRLCK;
@@ -55,11 +56,12 @@ bool UserLock::tryLockFile()
     if (::fcntl (handle, F_SETLK, &request) == 0)
     {
         fd = handle;
-        return true;
+        return Attempt::locked;
     }
 
+    const bool heldElsewhere = errno == EACCES || errno == EAGAIN || errno == EINTR;
     ::close (handle);
-    return false;
+    return heldElsewhere ? Attempt::busy : Attempt::impossible;
 }
 
 bool UserLock::enter (int timeoutMs)
@@ -75,10 +77,13 @@ bool UserLock::enter (int timeoutMs)
 
     for (;;)
     {
-        if (tryLockFile())
+        // A lock file that cannot be created or locked at all will not become possible by
+        // waiting: fail now instead of waiting for ever.
+        const auto attempt = tryLockFile();
+        if (attempt == Attempt::locked)
             return true;
 
-        if (timeoutMs >= 0 && remaining() <= 0)
+        if (attempt == Attempt::impossible || (timeoutMs >= 0 && remaining() <= 0))
         {
             threadMutex.unlock();
             return false;

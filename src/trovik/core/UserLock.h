@@ -14,7 +14,8 @@ public:
     UserLock (const juce::File& lockFolder, const juce::String& name);
     ~UserLock();
 
-    /** Waits up to timeoutMs for the lock (-1 waits for ever). Not re-entrant. */
+    /** Waits up to timeoutMs for the lock (-1 waits for ever) while another holder has it.
+        Fails at once when the lock file cannot be created or locked. Not re-entrant. */
     bool enter (int timeoutMs = -1);
     void exit();
 
@@ -40,7 +41,13 @@ public:
     };
 
 private:
-    bool tryLockFile();
+    enum class Attempt
+    {
+        locked,
+        busy,
+        impossible
+    };
+    Attempt tryLockFile();
 
     juce::File lockFile;
     std::timed_mutex& threadMutex;

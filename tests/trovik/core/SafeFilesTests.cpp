@@ -122,3 +122,17 @@ TEST (UserLock, ExcludesAnotherThreadOfThisProcess)
     first.exit();
     EXPECT_TRUE (second.enter (50));
 }
+
+TEST (UserLock, FailsAtOnceWhenTheLockFileCannotBeCreated)
+{
+    TempFolder t;
+    auto notAFolder = t.folder.getChildFile ("plain");
+    notAFolder.replaceWithText ("x");
+
+    trovik::UserLock lock (notAFolder, "blocked");
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_FALSE (lock.enter (-1));
+    // A second attempt also returns: the failed one let go of the in-process mutex.
+    EXPECT_FALSE (lock.enter (-1));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
+}
