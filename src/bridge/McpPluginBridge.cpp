@@ -83,7 +83,7 @@ juce::File McpPluginBridge::getDefaultInstancesDirectory()
     return resolveUserDataFolder ("TROVIK/MCP/bridge/v1/instances");
 }
 
-juce::String McpPluginBridge::newIdentifier() const
+juce::String McpPluginBridge::newIdentifier()
 {
     return juce::Uuid().toDashedString().toLowerCase();
 }

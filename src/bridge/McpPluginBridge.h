@@ -128,11 +128,10 @@ private:
     juce::var makeResponse (const Request& request, bool ok, bool contentChanged, const juce::String& changeId, const juce::var& project,
                             const juce::String& errorCode, const juce::String& errorMessage, const juce::var& payload) const;
     juce::var makeErrorResponse (const Request& request, const juce::String& errorCode, const juce::String& errorMessage) const;
-    juce::var readRequestFile (const juce::File& requestFile, Request& request) const;
     void cacheResponse (const juce::String& requestId, const juce::var& response, size_t bytes);
     const juce::var* findCachedResponse (const juce::String& requestId) const;
     juce::File responseFileFor (const juce::String& requestId) const;
-    juce::String newIdentifier() const;
+    static juce::String newIdentifier();
 
     static bool readStringProperty (const juce::var& object, const juce::Identifier& key, juce::String& value);
     static bool readIntegerProperty (const juce::var& object, const juce::Identifier& key, juce::int64& value);
