@@ -23,7 +23,9 @@ namespace vexla::test
             EXPECT_EQ (counter.frees(), 0u);
         }
 
-    Allocations by malloc itself, or by libraries that bypass operator new, are not seen. */
+    Allocations by malloc itself, or by libraries that bypass operator new, are not seen. In a
+    sanitizer build these replacements stand in for the sanitizer's own operator new; its checks
+    on malloc and free still apply. */
 class AllocationCounter
 {
 public:
