@@ -1,3 +1,5 @@
+#include "engine/PatternData.h"
+#include "engine/RowPattern.h"
 #include "trovik/core/JsonText.h"
 
 #include <VexlaBinaryData.h>
@@ -249,5 +251,48 @@ TEST (FactoryPatternLibrary, RowsUseTheFactoryNotationOverSixteenSteps)
             const auto row = rows[juce::Identifier (code)].toString();
             EXPECT_EQ (factoryTokens (row).size(), 16) << name << " " << code << ": " << row;
         }
+    }
+}
+
+TEST (FactoryPatternLibrary, RowsAreCanonicalAndEveryPatternSounds)
+{
+    const auto library = factoryLibrary();
+    ASSERT_TRUE (library.isArray());
+
+    for (auto& pattern : *library.getArray())
+    {
+        const auto name = pattern["name"].toString();
+        bool sounds = false;
+        for (auto& code : propertyNames (pattern["instruments"]))
+        {
+            const auto row = pattern["instruments"][juce::Identifier (code)].toString().toStdString();
+            const auto parsed = Vexla::parseRow (row);
+            EXPECT_EQ (parsed.length, 16) << name << " " << code;
+            EXPECT_EQ (Vexla::formatRow (parsed), row) << name << " " << code;
+            for (int step = 0; step < parsed.length; ++step)
+                sounds = sounds || parsed.velocity[(size_t)step] > 0;
+        }
+        EXPECT_TRUE (sounds) << name;
+    }
+}
+
+TEST (FactoryPatternLibrary, ReadsAsPatternsWithoutChancesOrRouting)
+{
+    const auto library = factoryLibrary();
+    ASSERT_TRUE (library.isArray());
+
+    for (auto& element : *library.getArray())
+    {
+        const auto pattern = Vexla::patternFromVar (element);
+        const auto name = element["name"].toString();
+        EXPECT_EQ (pattern.name, name.toStdString());
+        EXPECT_EQ (pattern.section, element["section"].toString().toStdString()) << name;
+        EXPECT_EQ (pattern.tags.size(), (size_t)tagsOf (element).size()) << name;
+        EXPECT_EQ (pattern.instruments.size(), (size_t)propertyNames (element["instruments"]).size()) << name;
+        EXPECT_EQ (pattern.repeatCount, 1) << name;
+        EXPECT_TRUE (pattern.probabilities.empty()) << name;
+        EXPECT_TRUE (pattern.clockDivisions.empty()) << name;
+        EXPECT_TRUE (pattern.noteLayers.empty()) << name;
+        EXPECT_TRUE (pattern.noteMappings.empty()) << name;
     }
 }

@@ -1,0 +1,126 @@
+#include "engine/PatternLibrary.h"
+
+#include "engine/RowPattern.h"
+#include "trovik/core/JsonText.h"
+#include "trovik/core/SafeFiles.h"
+#include "trovik/ui/UserDataFolder.h"
+
+#include <set>
+
+namespace Vexla
+{
+namespace
+{
+const char* const userPatternsFileName = "user_patterns.json";
+const char* const defaultUserSection = "User";
+
+// Far beyond any real collection; a larger file is refused rather than read into memory.
+constexpr juce::int64 maximumFileBytes = 32 * 1024 * 1024;
+
+juce::String trimmed (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), (int)text.size()).trim();
+}
+} // namespace
+
+juce::File userPatternsFile()
+{
+    return trovik::resolveUserDataFolder ("TROVIK/Vexla").getChildFile (userPatternsFileName);
+}
+
+UserPatternFile readUserPatternFile()
+{
+    UserPatternFile result;
+
+    juce::MemoryBlock bytes;
+    switch (trovik::files::readRegularFile (userPatternsFile(), maximumFileBytes, bytes))
+    {
+        case trovik::files::ReadStatus::ok:
+            break;
+        case trovik::files::ReadStatus::missing:
+            return result;
+        case trovik::files::ReadStatus::notRegular:
+        case trovik::files::ReadStatus::tooLarge:
+        case trovik::files::ReadStatus::failed:
+            result.status = UserPatternFile::Status::unreadable;
+            return result;
+    }
+
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int)bytes.getSize());
+    if (text.trim().isEmpty())
+    {
+        result.status = UserPatternFile::Status::ok;
+        return result;
+    }
+
+    juce::var parsed;
+    if (trovik::json::parse (text, parsed).failed() || !parsed.isArray())
+    {
+        result.status = UserPatternFile::Status::unreadable;
+        return result;
+    }
+
+    result.status = UserPatternFile::Status::ok;
+    for (auto& element : *parsed.getArray())
+    {
+        if (!element.isObject() || validateProbabilities (element).isNotEmpty())
+        {
+            result.skipped.add (element);
+            continue;
+        }
+
+        auto pattern = patternFromVar (element);
+        if (trimmed (pattern.name).isEmpty())
+        {
+            result.skipped.add (element);
+            continue;
+        }
+        if (trimmed (pattern.section).isEmpty())
+            pattern.section = defaultUserSection;
+
+        result.patterns.push_back (std::move (pattern));
+    }
+    return result;
+}
+
+std::vector<PatternData> readUserPatterns()
+{
+    return readUserPatternFile().patterns;
+}
+
+bool writeUserPatterns (const std::vector<PatternData>& patterns)
+{
+    // A file we cannot read may hold the user's patterns in a form we do not understand:
+    // replacing it would lose them.
+    const auto present = readUserPatternFile();
+    if (present.status == UserPatternFile::Status::unreadable)
+        return false;
+
+    const auto file = userPatternsFile();
+    const auto folder = file.getParentDirectory();
+    if (!trovik::files::isRealDirectory (folder) && trovik::files::createPrivateFolder (folder).failed())
+        return false;
+
+    juce::Array<juce::var> elements;
+    for (auto& pattern : patterns)
+        elements.add (patternToVar (pattern, true));
+    elements.addArray (present.skipped);
+
+    const auto text = trovik::json::toText (elements, trovik::json::Layout::oneLine, 15);
+    return trovik::files::writeTextAtomically (file, text).wasOk();
+}
+
+bool patternMatches (const PatternData& pattern, const juce::String& name, const juce::String& section)
+{
+    return trimmed (pattern.name) == name && trimmed (pattern.section) == section.trim();
+}
+
+std::vector<std::string> collectPatternCategories (std::vector<PatternData>::const_iterator first,
+                                                   std::vector<PatternData>::const_iterator last)
+{
+    std::set<std::string> sections;
+    for (auto it = first; it != last; ++it)
+        sections.insert (it->section);
+    return {sections.begin(), sections.end()};
+}
+} // namespace Vexla
