@@ -188,4 +188,10 @@ juce::Result parse (const juce::String& text, juce::var& result, int maximumDept
 
     return juce::JSON::parse (text, result);
 }
+
+juce::String stringMember (const juce::var& object, const juce::Identifier& key)
+{
+    const auto value = object.getProperty (key, {});
+    return value.isString() ? value.toString() : juce::String();
+}
 } // namespace trovik::json

@@ -28,4 +28,7 @@ bool nestingDepthWithin (const juce::String& text, int maximumDepth = maximumNes
 /** Parses outside JSON text (must be an object or array at the top) after the nesting check.
     On failure the result holds JUCE's message, or "JSON nesting is too deep" for deep input. */
 juce::Result parse (const juce::String& text, juce::var& result, int maximumDepth = maximumNestingDepth);
+
+/** The object's member when it is a string; an empty text for any other value or no member. */
+juce::String stringMember (const juce::var& object, const juce::Identifier& key);
 } // namespace trovik::json
