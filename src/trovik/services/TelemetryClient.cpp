@@ -96,6 +96,9 @@ void TelemetryClient::prepareForHostPlayback (double sampleRate)
         startTimer (timerIntervalMs);
 }
 
+static_assert (std::atomic<juce::int64>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+               "the audio thread's counters must not take a lock");
+
 void TelemetryClient::recordHostPlayback (int numSamples, bool isPlaying) noexcept
 {
     const auto threshold = playbackThresholdSamples.load (std::memory_order_relaxed);

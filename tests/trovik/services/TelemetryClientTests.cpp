@@ -1,3 +1,4 @@
+#include "support/AllocationCounter.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 #include "trovik/core/JsonText.h"
@@ -204,10 +205,14 @@ TEST_F (TelemetryTest, FiveSecondsOfPlaybackTriggerOneHeartbeatADay)
     client.prepareForHostPlayback (48000.0);
 
     // 240000 samples: 468 blocks of 512 fall short, the 469th crosses; stopped or empty blocks never count.
-    for (int i = 0; i < 468; ++i)
-        client.recordHostPlayback (512, true);
-    client.recordHostPlayback (512, false);
-    client.recordHostPlayback (0, true);
+    {
+        vexla::test::AllocationCounter audioThread;
+        for (int i = 0; i < 468; ++i)
+            client.recordHostPlayback (512, true);
+        client.recordHostPlayback (512, false);
+        client.recordHostPlayback (0, true);
+        EXPECT_EQ (audioThread.allocations(), 0u);
+    }
     vexla::test::runMessageLoopUntil ([]
                                       { return false; },
                                       700);
