@@ -6,13 +6,14 @@
 
 namespace services = trovik::services;
 
-TEST (ServiceEndpoints, NoBaseUrlMeansNoEndpoints)
+TEST (ServiceEndpoints, EndpointsHangOffTheBuildsBaseUrlOrAreEmpty)
 {
-    // The test build names no service.
-    EXPECT_EQ (services::getServiceBaseUrl(), "");
-    EXPECT_EQ (services::getTelemetryEndpointUrl(), "");
-    EXPECT_EQ (services::getUpdateFeedUrl ("vexla"), "");
-    EXPECT_EQ (services::getSupportEndpointUrl(), "");
+    const auto base = services::getServiceBaseUrl();
+    const auto expected = [&] (const char* path)
+    { return base.isEmpty() ? juce::String() : base + path; };
+    EXPECT_EQ (services::getTelemetryEndpointUrl(), expected ("/api/telemetry/heartbeat"));
+    EXPECT_EQ (services::getUpdateFeedUrl ("vexla"), expected ("/api/updates/vexla.json"));
+    EXPECT_EQ (services::getSupportEndpointUrl(), expected ("/api/plugin-support"));
 }
 
 TEST (ServiceEndpoints, OnlyHttpsOrLoopbackHttpIsPermitted)

@@ -1,6 +1,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 #include "trovik/core/JsonText.h"
+#include "trovik/services/ServiceEndpoints.h"
 #include "trovik/services/SupportRequestClient.h"
 
 #include <gtest/gtest.h>
@@ -126,16 +127,23 @@ TEST_F (SupportClientTest, NoAnswerMeansCouldNotReach)
     EXPECT_EQ (response->status, 0);
     EXPECT_EQ (response->message, couldNotReach);
 
-    // No service in this build, a plain-http host, a closed port: never reached, nothing sent.
+    // No service, a plain-http host, a closed port: never reached, nothing sent.
     for (const auto& endpoint : {juce::String(), juce::String ("http://service.example/api/plugin-support"), juce::String ("http://127.0.0.1:1/api")})
     {
-        client = endpoint.isEmpty() ? std::make_unique<trovik::SupportRequestClient>()
-                                    : std::make_unique<trovik::SupportRequestClient> (trovik::SupportRequestClient::Config{endpoint, 3000});
+        client = std::make_unique<trovik::SupportRequestClient> (trovik::SupportRequestClient::Config{endpoint, 3000});
         response = sendAndWait();
         ASSERT_TRUE (response.has_value()) << endpoint;
         EXPECT_EQ (response->message, couldNotReach);
     }
     EXPECT_EQ (server.getRequests().size(), 1u);
+
+    if (trovik::services::getServiceBaseUrl().isEmpty())
+    {
+        client = std::make_unique<trovik::SupportRequestClient>();
+        response = sendAndWait();
+        ASSERT_TRUE (response.has_value());
+        EXPECT_EQ (response->message, couldNotReach);
+    }
 }
 
 TEST_F (SupportClientTest, OneRequestAtATime)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 struct SettingsStoreTest : ::testing::Test
@@ -148,14 +150,11 @@ TEST (SettingsStoreLockName, IsTheHexHashOfThePath)
 
 namespace
 {
-// Increments "count" of its own section 100 times; each increment reads the file afresh.
-int incrementSectionCount (const juce::StringArray& args)
+// Increments "count" of its section 100 times; each increment reads the file afresh.
+int incrementSectionCount (const juce::String& sectionName)
 {
     trovik::SettingsStore store{"TROVIK/Vexla"};
-    std::printf ("%s\n", store.getLockName().toRawUTF8());
-    std::fflush (stdout);
-
-    const juce::Identifier section (args[0]);
+    const juce::Identifier section (sectionName);
     for (int i = 0; i < 100; ++i)
     {
         const bool saved = store.updateSection (section, [] (juce::DynamicObject& values)
@@ -165,9 +164,17 @@ int incrementSectionCount (const juce::StringArray& args)
     }
     return 0;
 }
+
+// In a child process: tells its lock name first, then writes.
+int writeSettingsInChild (const juce::StringArray& args)
+{
+    std::printf ("%s\n", trovik::SettingsStore ("TROVIK/Vexla").getLockName().toRawUTF8());
+    std::fflush (stdout);
+    return incrementSectionCount (args[0]);
+}
 } // namespace
 
-VEXLA_CHILD_ENTRY (settingsWriter, incrementSectionCount);
+VEXLA_CHILD_ENTRY (settingsWriter, writeSettingsInChild);
 
 TEST_F (SettingsStoreTest, TwoProcessesWritingDifferentSectionsLoseNothing)
 {
@@ -184,4 +191,17 @@ TEST_F (SettingsStoreTest, TwoProcessesWritingDifferentSectionsLoseNothing)
     // Each count was read back from the file before each increment: a lost write shows as < 100.
     EXPECT_EQ (store.getProperty ("first", "count"), juce::var (100));
     EXPECT_EQ (store.getProperty ("second", "count"), juce::var (100));
+}
+
+TEST_F (SettingsStoreTest, ThreadsOfOneProcessWritingDifferentSectionsLoseNothing)
+{
+    std::vector<std::thread> writers;
+    for (auto* section : {"first", "second", "third"})
+        writers.emplace_back ([section]
+                              { incrementSectionCount (section); });
+    for (auto& writer : writers)
+        writer.join();
+
+    for (auto* section : {"first", "second", "third"})
+        EXPECT_EQ (store.getProperty (section, "count"), juce::var (100)) << section;
 }
