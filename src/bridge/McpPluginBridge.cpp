@@ -63,7 +63,7 @@ McpPluginBridge::McpPluginBridge (Config configToUse)
         if (!initialised)
         {
             setLastError (result.getErrorMessage());
-            nextInitialiseAttemptMs = juce::Time::currentTimeMillis() + initialiseRetryMs;
+            nextInitialiseAttemptMs = nowMs() + initialiseRetryMs;
         }
     }
 
@@ -125,9 +125,19 @@ juce::Result McpPluginBridge::initialise()
     return juce::Result::ok();
 }
 
+void McpPluginBridge::setClock (std::function<juce::int64()> newClock)
+{
+    clock = std::move (newClock);
+}
+
+juce::int64 McpPluginBridge::nowMs() const
+{
+    return clock ? clock() : juce::Time::currentTimeMillis();
+}
+
 void McpPluginBridge::timerCallback()
 {
-    const auto now = juce::Time::currentTimeMillis();
+    const auto now = nowMs();
 
     if (!initialised)
     {
@@ -145,6 +155,9 @@ void McpPluginBridge::timerCallback()
         clearLastError();
     }
 
+    // Lapses run before requests, so a request never acts on a transaction whose lease has ended.
+    expireFinalizedTransactions (now);
+    expireTransactionIfNeeded (now);
     pollRequests();
 
     if (now >= nextPresenceMs)
@@ -160,7 +173,7 @@ void McpPluginBridge::writePresenceNow()
     }
 
     const auto d = getDescription();
-    const auto now = juce::Time::currentTimeMillis();
+    const auto now = nowMs();
 
     auto* presence = new juce::DynamicObject();
     presence->setProperty ("format", "trovik-mcp-instance");

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace trovik
@@ -76,6 +77,52 @@ public:
         juce::String changeId;
     };
 
+    /** A change the bridge applied and "undo" can take back. */
+    struct UndoState
+    {
+        Snapshot before;
+        juce::String contentRevision; ///< the content revision the change produced
+        juce::String transactionId;   ///< empty for "set_json"
+    };
+
+    /** The one two-phase change an instance may hold at a time. */
+    struct Transaction
+    {
+        enum class Phase
+        {
+            prepared,
+            committed
+        };
+
+        juce::String transactionId;
+        juce::String changeId;
+        Snapshot before;
+        Snapshot candidate;
+        Snapshot committed;
+        juce::int64 leaseUntilMs = 0;
+        Phase phase = Phase::prepared;
+        juce::StringArray navigationKeys;
+        juce::int64 nextRecoveryAttemptMs = 0;
+        int failedRecoveryAttempts = 0;
+    };
+
+    /** A finalized transaction, kept so it can still be rolled back or replayed until it expires. */
+    struct FinalizedTransaction
+    {
+        juce::String transactionId;
+        juce::String changeId;
+        Snapshot before;
+        Snapshot committed;
+        juce::int64 expiresAtMs = 0;
+    };
+
+    /** A fixed error answer: its code and message. */
+    struct ErrorText
+    {
+        const char* code;
+        const char* message;
+    };
+
     explicit McpPluginBridge (Config config);
     ~McpPluginBridge() override;
 
@@ -94,6 +141,10 @@ public:
     juce::String getLastError() const;
     void clearLastError();
 
+    /** Replaces the wall clock the bridge reads for requests, leases and presence; lets tests run
+        out a lease without waiting for it. */
+    void setClock (std::function<juce::int64()> newClock);
+
     const juce::String& getInstanceId() const noexcept { return instanceId; }
     const juce::File& getInstanceFolder() const noexcept { return instanceFolder; }
 
@@ -111,6 +162,17 @@ public:
     static juce::String makeContentJson (const juce::var& canonicalProject, const juce::StringArray& navigationKeys);
 
 private:
+    /** Ids already used, oldest first; the oldest are forgotten beyond 256. */
+    class RecentIds
+    {
+    public:
+        void remember (const juce::String& id);
+        bool contains (const juce::String& id) const { return id.isNotEmpty() && ids.contains (id); }
+
+    private:
+        juce::StringArray ids;
+    };
+
     struct CachedResponse
     {
         juce::String requestId;
@@ -128,6 +190,7 @@ private:
     juce::var makeResponse (const Request& request, bool ok, bool contentChanged, const juce::String& changeId, const juce::var& project,
                             const juce::String& errorCode, const juce::String& errorMessage, const juce::var& payload) const;
     juce::var makeErrorResponse (const Request& request, const juce::String& errorCode, const juce::String& errorMessage) const;
+    juce::var makeErrorResponse (const Request& request, const ErrorText& error) const;
     void cacheResponse (const juce::String& requestId, const juce::var& response, size_t bytes);
     const juce::var* findCachedResponse (const juce::String& requestId) const;
     juce::File responseFileFor (const juce::String& requestId) const;
@@ -136,9 +199,44 @@ private:
     static bool readStringProperty (const juce::var& object, const juce::Identifier& key, juce::String& value);
     static bool readIntegerProperty (const juce::var& object, const juce::Identifier& key, juce::int64& value);
 
+    juce::int64 nowMs() const;
+
     juce::Result readSnapshot (Snapshot& snapshot) const;
+    static juce::Result makeSnapshot (const juce::var& value, const juce::StringArray& navigationKeys, const char* tooLargeMessage, Snapshot& snapshot);
     void rememberServedNavigation (bool contentChanged);
+    juce::Result makeCandidateSnapshot (const juce::var& candidate, Snapshot& snapshot) const;
+    juce::Result makeResolvedSnapshot (const juce::var& candidate, const juce::StringArray& keys, Snapshot& snapshot, juce::String& errorCode) const;
+    static juce::StringArray selectServedNavigationKeys (const juce::var& candidate, const juce::StringArray& navigationKeys, const juce::NamedValueSet& served);
+    static juce::var copyNavigationValues (const juce::var& candidate, const juce::var& current, const juce::StringArray& keys);
+    juce::Result applySnapshot (const Snapshot& candidate, const Snapshot& previous, Snapshot& applied, juce::String& errorCode, juce::String& errorMessage);
+    bool restorePreviousSnapshot (const Snapshot& previous);
+    juce::Result restoreSnapshot (const Snapshot& target, Snapshot& applied, juce::String& errorCode, juce::String& errorMessage);
+
+    bool ensureWritable (juce::String& reason) const;
+    static juce::String normaliseReadOnlyReason (const juce::String& reason);
+    void rememberUndo (UndoState state);
+    void notifyApplied (const juce::String& changeId);
+    juce::var refuseIfReadOnly (const Request& request) const;
+    juce::var refuseIfCurrentProjectInvalid (const Request& request) const;
+    juce::var checkCandidate (const Request& request, Snapshot& candidate, juce::StringArray& keys) const;
+    juce::var refuseUnlessActive (const Request& request, const ErrorText& notFound) const;
+    juce::var takeBack (const Request& request, const Snapshot& before, const Snapshot& committed, const juce::String& changeId, bool& contentChanged);
+    juce::var makeSnapshotErrorResponse (const Request& request, const juce::Result& failure, const juce::String& errorCode) const;
+
     juce::var executeGetJson (const Request& request);
+    juce::var executeValidateJson (const Request& request);
+    juce::var executeSetJson (const Request& request);
+    juce::var executeUndo (const Request& request);
+
+    juce::var executePrepareSet (const Request& request);
+    juce::var executeCommit (const Request& request);
+    juce::var executeFinalize (const Request& request);
+    juce::var executeRollback (const Request& request);
+    juce::var executeGetTransactionStatus (const Request& request);
+    void expireFinalizedTransactions (juce::int64 now);
+    void expireTransactionIfNeeded (juce::int64 now);
+    void endTransaction (bool rolledBack);
+    FinalizedTransaction* findFinalizedTransaction (const juce::String& transactionId);
 
     Config config;
     juce::File instancesFolder;
@@ -148,15 +246,23 @@ private:
     juce::File requestsFolder;
     juce::File responsesFolder;
     Snapshot currentSnapshot;
+    std::vector<UndoState> undoHistory;
+    std::optional<Transaction> activeTransaction;
+    std::vector<FinalizedTransaction> finalizedTransactions;
     std::vector<CachedResponse> responseCache;
     size_t responseCacheBytes = 0;
+    RecentIds completedChangeIds;
+    RecentIds terminalTransactionIds;
+    RecentIds completedRollbackTransactionIds;
     juce::NamedValueSet servedNavigationValues;
+    juce::String lastRecoveryTransactionId, lastRecoveryError;
     juce::int64 revisionCounter = 0;
     bool initialised = false;
     juce::int64 nextInitialiseAttemptMs = 0;
     juce::int64 nextPresenceMs = 0;
     mutable juce::SpinLock lastErrorLock;
     juce::String lastError;
+    std::function<juce::int64()> clock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (McpPluginBridge)
 };

@@ -312,7 +312,7 @@ bool McpPluginBridge::parseRequest (const juce::var& json, const juce::String& s
     if (!readIntegerProperty (json, "createdAtMs", request.createdAtMs) || !readIntegerProperty (json, "expiresAtMs", request.expiresAtMs) || request.createdAtMs <= 0 || request.createdAtMs >= request.expiresAtMs)
         return invalid ("Request timestamps are invalid");
 
-    const auto now = juce::Time::currentTimeMillis();
+    const auto now = nowMs();
     if (request.createdAtMs > now + futureToleranceMs)
         return invalid ("Request creation time is in the future");
     if (now >= request.expiresAtMs)
@@ -368,21 +368,33 @@ juce::var McpPluginBridge::executeRequest (const Request& request)
         return executeProductResource (request);
 
     if (auto refreshed = refreshCurrentSnapshot(); refreshed.failed())
-    {
-        const auto& message = refreshed.getErrorMessage();
-        return makeErrorResponse (request, message.contains ("4 MB") ? "MESSAGE_TOO_LARGE" : "EXPORT_FAILED", message);
-    }
+        return makeSnapshotErrorResponse (request, refreshed, "EXPORT_FAILED");
 
-    if (request.operation == "get_json")
-        return executeGetJson (request);
+    using Handler = juce::var (McpPluginBridge::*) (const Request&);
+    static const std::pair<const char*, Handler> handlers[] = {
+        {"get_json", &McpPluginBridge::executeGetJson},
+        {"validate_json", &McpPluginBridge::executeValidateJson},
+        {"set_json", &McpPluginBridge::executeSetJson},
+        {"undo", &McpPluginBridge::executeUndo},
+        {"prepare_set", &McpPluginBridge::executePrepareSet},
+        {"commit", &McpPluginBridge::executeCommit},
+        {"finalize", &McpPluginBridge::executeFinalize},
+        {"rollback", &McpPluginBridge::executeRollback},
+        {"abort_transaction", &McpPluginBridge::executeRollback},
+        {"get_transaction_status", &McpPluginBridge::executeGetTransactionStatus},
+    };
 
-    // Changes and transactions are not offered by this bridge yet.
+    for (auto& [name, handler] : handlers)
+        if (request.operation == name)
+            return (this->*handler) (request);
+
     return makeErrorResponse (request, "UNSUPPORTED_OPERATION", unsupportedOperation);
 }
 
-juce::var McpPluginBridge::executeGetJson (const Request& request)
+juce::var McpPluginBridge::makeSnapshotErrorResponse (const Request& request, const juce::Result& failure, const juce::String& errorCode) const
 {
-    return makeResponse (request, true, false, {}, currentSnapshot.project, {}, {}, {});
+    const auto& message = failure.getErrorMessage();
+    return makeErrorResponse (request, message.contains ("4 MB") ? juce::String ("MESSAGE_TOO_LARGE") : errorCode, message);
 }
 
 juce::var McpPluginBridge::executeProductResource (const Request& request)
@@ -432,6 +444,11 @@ juce::var McpPluginBridge::makeResponse (const Request& request, bool ok, bool c
 juce::var McpPluginBridge::makeErrorResponse (const Request& request, const juce::String& errorCode, const juce::String& errorMessage) const
 {
     return makeResponse (request, false, false, request.changeId, {}, errorCode, errorMessage, {});
+}
+
+juce::var McpPluginBridge::makeErrorResponse (const Request& request, const ErrorText& error) const
+{
+    return makeErrorResponse (request, error.code, error.message);
 }
 
 void McpPluginBridge::cacheResponse (const juce::String& requestId, const juce::var& response, size_t bytes)
