@@ -103,7 +103,7 @@ public:
         Phase phase = Phase::prepared;
         juce::StringArray navigationKeys;
         juce::int64 nextRecoveryAttemptMs = 0;
-        int failedRecoveryAttempts = 0;
+        int failedRecoveryAttempts = 0; ///< failed automatic rollbacks; a bounded number are tried
     };
 
     /** A finalized transaction, kept so it can still be rolled back or replayed until it expires. */

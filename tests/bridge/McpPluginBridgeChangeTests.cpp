@@ -325,3 +325,29 @@ TEST_F (BridgeFixture, UndoAndRollbackFallBackToTheTargetsOwnNavigation)
     expectOk (ask ("rollback", {{"transactionId", "t1"}}), true);
     EXPECT_EQ (projectText(), original);
 }
+
+TEST_F (BridgeFixture, AResolverRewritesOrRefusesCandidates)
+{
+    auto config = makeConfig();
+    config.resolveJson = [] (const juce::var& candidate, juce::var& resolved)
+    {
+        if (candidate.hasProperty ("unresolvable"))
+            return juce::Result::fail ("Cannot resolve the sections");
+        resolved = with (candidate.clone(), "resolved", true);
+        return juce::Result::ok();
+    };
+    bridge = std::make_unique<McpPluginBridge> (std::move (config));
+
+    const auto set = ask ("set_json", {{"expectedRevision", 1}, {"changeId", "c1"}, {"project", projectWith ({"A"}, 0)}});
+    expectOk (set, true);
+    EXPECT_TRUE ((bool)project["resolved"]);
+    EXPECT_TRUE ((bool)set["project"]["resolved"]);
+
+    expectRefused (ask ("set_json", {{"expectedRevision", 2}, {"changeId", "c2"}, {"project", with (makeProject(), "unresolvable", true)}}),
+                   "VALIDATION_FAILED", "Cannot resolve the sections");
+
+    // validate_json checks the candidate as given.
+    const auto validated = ask ("validate_json", {{"project", projectWith ({"B"}, 0)}});
+    expectOk (validated, false);
+    EXPECT_FALSE (validated["project"].hasProperty ("resolved"));
+}
