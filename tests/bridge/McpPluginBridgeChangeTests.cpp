@@ -255,6 +255,15 @@ TEST_F (BridgeFixture, FailedAppliesLeaveThePreviousProjectInPlace)
              return juce::Result::fail ("Disk full");
          },
          "ROLLBACK_FAILED", "Apply failed and the previous project could not be restored: Disk full", false},
+        {"cannot be exported after any apply", [this] (const juce::var&)
+         {
+             project = "gone";
+             return juce::Result::ok();
+         },
+         "ROLLBACK_FAILED", "Project applied, but its state could not be verified or restored", false},
+        {"always applies something else", [this] (const juce::var& p)
+         { return applyToProject (project, with (p.clone(), "extra", 1)); },
+         "ROLLBACK_FAILED", "Applied project differed from the candidate and rollback failed", false},
     };
 
     int n = 0;
