@@ -179,6 +179,69 @@ bool nestingDepthWithin (const juce::String& text, int maximumDepth)
     return true;
 }
 
+namespace
+{
+bool isNumberCharacter (juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isDigit (c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
+// JUCE's parser accumulates the integer part of a number in an int64 and overflows (undefined
+// behaviour) from 19 digits on. Such numbers are handed to it in exponent form instead, which
+// it reads as a double: the value stays a huge number that readers then clamp.
+juce::String withLongIntegersAsDoubles (const juce::String& text)
+{
+    constexpr int longestSafeIntegerPart = 18;
+    juce::String rewritten;
+    int copiedUpTo = 0;
+    bool inString = false;
+    const int length = text.length();
+
+    for (int i = 0; i < length; ++i)
+    {
+        auto c = text[i];
+
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+
+        if (c == '"')
+        {
+            inString = true;
+            continue;
+        }
+
+        const bool startsNumber = juce::CharacterFunctions::isDigit (c) && (i == 0 || ! isNumberCharacter (text[i - 1]) || (text[i - 1] == '-' && (i < 2 || ! isNumberCharacter (text[i - 2]))));
+        if (! startsNumber)
+            continue;
+
+        int digitsEnd = i;
+        while (digitsEnd < length && juce::CharacterFunctions::isDigit (text[digitsEnd]))
+            ++digitsEnd;
+        int tokenEnd = digitsEnd;
+        while (tokenEnd < length && isNumberCharacter (text[tokenEnd]))
+            ++tokenEnd;
+
+        if (digitsEnd - i > longestSafeIntegerPart)
+        {
+            auto token = text.substring (i, tokenEnd);
+            auto value = juce::jmin (token.getDoubleValue(), std::numeric_limits<double>::max());
+            rewritten << text.substring (copiedUpTo, i) << juce::String (value, 17, true);
+            copiedUpTo = tokenEnd;
+        }
+
+        i = tokenEnd - 1;
+    }
+
+    return copiedUpTo == 0 ? text : rewritten + text.substring (copiedUpTo);
+}
+} // namespace
+
 juce::Result parse (const juce::String& text, juce::var& result, int maximumDepth)
 {
     result = juce::var();
@@ -186,7 +249,7 @@ juce::Result parse (const juce::String& text, juce::var& result, int maximumDept
     if (! nestingDepthWithin (text, maximumDepth))
         return juce::Result::fail ("JSON nesting is too deep");
 
-    return juce::JSON::parse (text, result);
+    return juce::JSON::parse (withLongIntegersAsDoubles (text), result);
 }
 
 juce::String stringMember (const juce::var& object, const juce::Identifier& key)

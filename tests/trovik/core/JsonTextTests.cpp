@@ -71,3 +71,31 @@ TEST (JsonText, RefusesNestingDeeperThanTheLimit)
     EXPECT_TRUE (trovik::json::nestingDepthWithin ("[\"\\\"[[[[\"]", 1));
     EXPECT_FALSE (trovik::json::nestingDepthWithin ("[[\"]\"]]", 1));
 }
+
+TEST (JsonText, ReadsIntegersTooLongForInt64AsHugeDoubles)
+{
+    struct Case
+    {
+        juce::String text;
+        double expected;
+    };
+    const Case cases[] = {
+        { "[123456789012345678]", 123456789012345678.0 },
+        { "[12345678901234567890123]", 1.2345678901234567890123e22 },
+        { "[-12345678901234567890123.5]", -1.23456789012345678901235e22 },
+        { "[1234567890123456789e2]", 1.234567890123456789e20 },
+        { "[" + juce::String::repeatedString ("9", 400) + "]", std::numeric_limits<double>::max() },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::var result;
+        ASSERT_TRUE (trovik::json::parse (c.text, result).wasOk()) << c.text;
+        EXPECT_DOUBLE_EQ ((double) result[0], c.expected) << c.text;
+    }
+
+    juce::var result;
+    ASSERT_TRUE (trovik::json::parse (R"({"k12345678901234567890123": "12345678901234567890123", "n": 5})", result).wasOk());
+    EXPECT_EQ (result["k12345678901234567890123"].toString(), "12345678901234567890123");
+    EXPECT_TRUE (result["n"].isInt());
+}
