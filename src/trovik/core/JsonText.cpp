@@ -181,25 +181,25 @@ bool nestingDepthWithin (const juce::String& text, int maximumDepth)
 
 namespace
 {
-bool isNumberCharacter (juce::juce_wchar c)
-{
-    return juce::CharacterFunctions::isDigit (c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-}
+bool isDigit (char c) { return c >= '0' && c <= '9'; }
+bool isNumberCharacter (char c) { return isDigit (c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; }
 
 // JUCE's parser accumulates the integer part of a number in an int64 and overflows (undefined
 // behaviour) from 19 digits on. Such numbers are handed to it in exponent form instead, which
 // it reads as a double: the value stays a huge number that readers then clamp.
 juce::String withLongIntegersAsDoubles (const juce::String& text)
 {
-    constexpr int longestSafeIntegerPart = 18;
-    juce::String rewritten;
-    int copiedUpTo = 0;
-    bool inString = false;
-    const int length = text.length();
+    constexpr size_t longestSafeIntegerPart = 18;
+    const char* const bytes = text.toRawUTF8();
+    const size_t length = std::strlen (bytes);
 
-    for (int i = 0; i < length; ++i)
+    juce::MemoryOutputStream rewritten;
+    size_t copiedUpTo = 0;
+    bool inString = false;
+
+    for (size_t i = 0; i < length; ++i)
     {
-        auto c = text[i];
+        const char c = bytes[i];
 
         if (inString)
         {
@@ -216,29 +216,36 @@ juce::String withLongIntegersAsDoubles (const juce::String& text)
             continue;
         }
 
-        const bool startsNumber = juce::CharacterFunctions::isDigit (c) && (i == 0 || ! isNumberCharacter (text[i - 1]) || (text[i - 1] == '-' && (i < 2 || ! isNumberCharacter (text[i - 2]))));
+        const bool startsNumber = isDigit (c)
+                                  && (i == 0 || ! isNumberCharacter (bytes[i - 1])
+                                      || (bytes[i - 1] == '-' && (i < 2 || ! isNumberCharacter (bytes[i - 2]))));
         if (! startsNumber)
             continue;
 
-        int digitsEnd = i;
-        while (digitsEnd < length && juce::CharacterFunctions::isDigit (text[digitsEnd]))
+        size_t digitsEnd = i;
+        while (digitsEnd < length && isDigit (bytes[digitsEnd]))
             ++digitsEnd;
-        int tokenEnd = digitsEnd;
-        while (tokenEnd < length && isNumberCharacter (text[tokenEnd]))
+        size_t tokenEnd = digitsEnd;
+        while (tokenEnd < length && isNumberCharacter (bytes[tokenEnd]))
             ++tokenEnd;
 
         if (digitsEnd - i > longestSafeIntegerPart)
         {
-            auto token = text.substring (i, tokenEnd);
+            auto token = juce::String::fromUTF8 (bytes + i, (int) (tokenEnd - i));
             auto value = juce::jmin (token.getDoubleValue(), std::numeric_limits<double>::max());
-            rewritten << text.substring (copiedUpTo, i) << juce::String (value, 17, true);
+            rewritten.write (bytes + copiedUpTo, i - copiedUpTo);
+            rewritten << juce::String (value, 17, true);
             copiedUpTo = tokenEnd;
         }
 
         i = tokenEnd - 1;
     }
 
-    return copiedUpTo == 0 ? text : rewritten + text.substring (copiedUpTo);
+    if (copiedUpTo == 0)
+        return text;
+
+    rewritten.write (bytes + copiedUpTo, length - copiedUpTo);
+    return rewritten.toUTF8();
 }
 } // namespace
 
