@@ -1,27 +1,16 @@
 #include "engine/PatternData.h"
 
+#include "engine/EngineTestSupport.h"
 #include "trovik/core/JsonText.h"
 
 #include <gtest/gtest.h>
 
+using vexla::test::keysOf;
+using vexla::test::parseJson;
 using namespace Vexla;
 
 namespace
 {
-juce::var parseJson (const std::string& text)
-{
-    juce::var value;
-    EXPECT_TRUE (juce::JSON::parse (juce::String::fromUTF8 (text.c_str()), value).wasOk()) << text;
-    return value;
-}
-
-juce::StringArray keysOf (const juce::var& object)
-{
-    juce::StringArray keys;
-    for (const auto& property : object.getDynamicObject()->getProperties())
-        keys.add (property.name.toString());
-    return keys;
-}
 
 std::string dots (int count) { return std::string ((size_t)count, '.'); }
 

@@ -1,7 +1,10 @@
 #include "engine/RowPattern.h"
 
+#include "engine/EngineTestSupport.h"
+
 #include <gtest/gtest.h>
 
+using vexla::test::parseJson;
 using namespace Vexla;
 
 namespace
@@ -14,14 +17,6 @@ std::string repeat (const std::string& token, int count)
     for (int i = 0; i < count; ++i)
         text += token;
     return text;
-}
-
-juce::var parseJson (const std::string& text)
-{
-    juce::var value;
-    auto result = juce::JSON::parse (juce::String::fromUTF8 (text.c_str()), value);
-    EXPECT_TRUE (result.wasOk()) << text;
-    return value;
 }
 
 // "[0,5,...]" with count values, all equal to value unless it is negative (then 0, 5, 10, ...).
