@@ -1,0 +1,186 @@
+#pragma once
+
+#include "engine/PatternData.h"
+#include "engine/RowPattern.h"
+#include "engine/SongModel.h"
+#include "profiles/ProfileCatalog.h"
+
+#include <JuceHeader.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+/** Where a beat position falls in the song: the section, the beat at which this pass of it
+    began and how far into it the position is. sectionIndex is -1 when nothing was found. */
+struct SongPosition
+{
+    int sectionIndex = -1;
+    double sectionStartPpq = 0.0;
+    double offsetInSection = 0.0;
+};
+
+/** Where an offset falls in a section: the chain pattern, how far into its span, the span, the
+    offset wrapped into the section and the section's length. patternIndex is -1 when nothing
+    was found. */
+struct SectionPosition
+{
+    int patternIndex = -1;
+    double offsetInPattern = 0.0;
+    double patternLength = 0.0;
+    double offsetInSection = 0.0;
+    double sectionLength = 0.0;
+};
+
+/** Everything the sequencer plays and the editor shows: the output-profile catalog and the
+    per-row sound selections, the pattern library, the loaded pattern as live rows (edited) and
+    base rows (as loaded) with their edit marks, the Chaotic Fill state and the song.
+
+    Every member except rowPreview is guarded by `lock`, a non-re-entrant spin lock. Operations
+    either take the lock themselves or require the caller to hold it; each says which. Callers
+    copy what they need under the lock and keep no references into the engine. */
+class PatternEngine
+{
+public:
+    using RowMap = std::map<Vexla::Instrument, Vexla::RowPattern>;
+    /** Per row one bit per sound of the row in the selected profile; set = the sound plays. */
+    using MaskMap = std::map<Vexla::Instrument, std::vector<bool>>;
+    using ClockDivisionMap = std::map<Vexla::Instrument, int>;
+    using StepMarks = std::map<Vexla::Instrument, std::set<int>>;
+
+    struct SavedVariantMasks
+    {
+        MaskMap live;
+        MaskMap base;
+    };
+
+    /** Loads the catalog and the pattern library, then the empty pattern "Init" as the only
+        pattern of one section "Section 1". */
+    PatternEngine();
+    ~PatternEngine();
+
+    PatternEngine (const PatternEngine&) = delete;
+    PatternEngine& operator= (const PatternEngine&) = delete;
+
+    // Loading and building patterns --------------------------------------------------------
+
+    /** Takes the lock and loads the pattern (no base pattern, no library entry, fill refreshed). */
+    void loadPattern (const Vexla::PatternData& pattern);
+
+    /** Loads a pattern into the live rows, and the base pattern (or a copy of the live state)
+        into the base rows. Caller holds the lock. */
+    void applyPattern (const Vexla::PatternData& pattern, const std::optional<Vexla::PatternData>& basePattern, int libraryIndex, bool refreshFill);
+
+    /** The pattern that the given rows, masks and clock divisions stand for. Caller holds the lock. */
+    Vexla::PatternData buildPattern (const std::string& name, const std::string& section, const RowMap& rows, const MaskMap& masks, const ClockDivisionMap& clockDivisions) const;
+
+    /** The selected profile's default sounds as masks, one entry per row. Caller holds the lock. */
+    MaskMap defaultVariantMasks() const;
+
+    /** Enables exactly the row's sounds whose notes are listed, when at least one matches.
+        Caller holds the lock. */
+    void enableVariantsForNotes (MaskMap& masks, int row, const std::vector<int>& notes) const;
+
+    /** Parses a pattern's rows with their chances, resets the clock divisions and derives the
+        masks from its note layers or mappings. Caller holds the lock. */
+    void loadRows (const Vexla::PatternData& pattern, RowMap& rows, MaskMap& masks, ClockDivisionMap& clockDivisions) const;
+
+    /** Marks every live hit that has no base hit. Caller holds the lock. */
+    void recomputeEditedSteps();
+
+    /** Takes the lock and selects the profile with that id, resetting the masks to its
+        defaults; optionally remembers the old profile's masks and restores the new one's.
+        False, with nothing changed, when no profile has the id. */
+    bool selectProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks);
+
+    /** Rebuilds the library: the factory patterns, then the user patterns. Takes no lock;
+        message thread only. */
+    void loadPatternLibrary();
+
+    // Sections and song position (each takes the lock) -------------------------------------
+
+    /** Empties the live and base clock divisions. */
+    void clearClockDivisions();
+
+    /** A copy of the current section's chain with clamped repeat counts; empty without sections. */
+    std::vector<Vexla::PatternData> getCurrentSectionPatterns();
+
+    /** Installs the (normalised) project as the song; the project receives the previous song,
+        so the caller destroys it outside the lock. Calls onSectionsChanged when the section
+        count or a name changed. */
+    void setProject (SongMode::SectionedProject& project);
+
+    /** Sets the current section's speed, humanize, drift and chaos. */
+    void setCurrentSectionSettings (int speed, float humanize, float drift, float chaos);
+
+    /** A normalised copy of the current section (the default section when there is none). */
+    SongMode::Section getCurrentSection();
+
+    /** The active section index clamped to the sections; 0 without sections. Allocation-free. */
+    int getCurrentSectionIndex();
+
+    /** The section and offset at a beat position. Allocation-free. */
+    SongPosition locateSongPosition (double ppq);
+
+    /** The name shown for a section: "Section 1" for a first "Init" (or no sections), empty
+        for an index out of range. */
+    juce::String getSectionDisplayName (int index);
+
+    /** The section's clamped speed and amounts; false (outputs untouched) out of range.
+        Allocation-free. */
+    bool getSectionSettings (int index, int& speed, float& humanize, float& drift, float& chaos);
+
+    /** The chain pattern at an offset into a section. Allocation-free. */
+    SectionPosition locateInSection (int index, double offset);
+
+    /** Copies a chain pattern (repeat count clamped) into out; false (out untouched) out of range. */
+    bool getSectionPattern (int section, int pattern, Vexla::PatternData& out);
+
+    // State (guarded by lock unless said otherwise) -----------------------------------------
+
+    DeviceProfiles::ProfileCatalog catalog;
+    juce::SpinLock lock;
+    std::function<void()> onSectionsChanged;
+    std::map<juce::String, SavedVariantMasks> savedVariantMasks;
+    std::vector<Vexla::PatternData> library;
+    std::set<int> userPatternIndices;
+    int libraryIndex = -1;
+    int repeatCount = 1;
+    /** Octave shift -4..4 of every played note; read by the audio thread. */
+    std::atomic<int> octaveOffset{0};
+    std::string patternName{"Unknown"};
+    std::string patternSection;
+    MaskMap liveVariantMasks;
+    MaskMap baseVariantMasks;
+    /** Per row 0 or channel * 256 + note + 1: the kit editor's unsaved sound for the row.
+        Written and read without the lock. */
+    std::array<std::atomic<int>, Vexla::instrumentCount> rowPreview{};
+    RowMap liveRows;
+    RowMap baseRows;
+    StepMarks editedSteps;
+    bool fillActive = false;
+    std::optional<Vexla::PatternData> fillSavedLive;
+    std::optional<Vexla::PatternData> fillSavedBase;
+    StepMarks fillSteps;
+    ClockDivisionMap liveClockDivisions;
+    ClockDivisionMap baseClockDivisions;
+    SongMode::SectionedProject song;
+    /** Counts song changes; only ever grows. */
+    std::atomic<std::uint64_t> changeCounter{1};
+};
+
+/** The distinct notes, ascending, that a pattern's row sounds: its note layers, else its note
+    mapping, else the default sounds of the engine's selected profile (read under its lock). */
+std::vector<int> patternRowNotes (const Vexla::PatternData& pattern, int row, PatternEngine& engine);
+
+/** True when both patterns sound the same notes on every row. */
+bool patternRowNotesEqual (const Vexla::PatternData& a, const Vexla::PatternData& b, PatternEngine& engine);
+
+/** The engine's song in the portable JSON form. */
+juce::var songToVar (PatternEngine& editEngine);
