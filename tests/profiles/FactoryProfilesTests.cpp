@@ -1,10 +1,9 @@
 #include "VexlaBinaryData.h"
 #include "profiles/DeviceProfile.h"
+#include "profiles/ProfileValidation.h"
 #include "trovik/core/JsonText.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 using namespace DeviceProfiles;
 
@@ -21,61 +20,26 @@ juce::var factoryList()
 
 const char* const rowCodes[] = {"BD", "SN", "D1", "D2", "CH", "OH"};
 
-bool isInteger (const juce::var& v) { return v.isInt() || v.isInt64(); }
-
-// The rules every shipped kit must meet; the same ones the strict profile validator applies to
-// kits from outside, plus at most 64 sounds per row.
+// Every shipped kit, once its id and factory flag are left out, is a body the strict validator
+// accepts; shipped kits also describe themselves and keep to at most 64 sounds per row.
 juce::StringArray kitProblems (const juce::var& kit)
 {
     juce::StringArray problems;
     auto fail = [&] (const juce::String& what)
     { problems.add (kit["id"].toString() + ": " + what); };
 
-    const auto name = kit["name"];
-    if (!name.isString() || name.toString().trim().isEmpty() || name.toString() != name.toString().trim() || name.toString().getNumBytesAsUTF8() > 256)
-        fail ("name");
-    if (!kit["vendor"].isString() || kit["vendor"].toString().getNumBytesAsUTF8() > 256)
-        fail ("vendor");
-    if (!kit["description"].isString() || kit["description"].toString().getNumBytesAsUTF8() > 2048)
-        fail ("description");
+    auto body = kit.clone();
+    body.getDynamicObject()->removeProperty ("id");
+    body.getDynamicObject()->removeProperty ("legacy_factory");
+    for (const auto& issue : validateOutputProfile (body))
+        fail (issue.path + " " + issue.message);
+
     if (kit["description"].toString().trim().isEmpty())
         fail ("no description");
 
-    auto* rows = kit["instruments"].getDynamicObject();
-    if (rows == nullptr || rows->getProperties().size() != 6)
-    {
-        fail ("rows");
-        return problems;
-    }
-
     for (const auto* code : rowCodes)
-    {
-        const auto row = rows->getProperty (code);
-        const auto* notes = row["notes"].getArray();
-        const auto* labels = row["labels"].getArray();
-        if (notes == nullptr || labels == nullptr || notes->isEmpty() || notes->size() > 64 || labels->size() != notes->size())
-        {
-            fail (juce::String (code) + " notes or labels");
-            continue;
-        }
-
-        std::set<int> seen;
-        for (const auto& note : *notes)
-            if (!isInteger (note) || (int)note < 0 || (int)note > 127 || !seen.insert ((int)note).second)
-                fail (juce::String (code) + " note " + note.toString());
-
-        for (const auto& label : *labels)
-            if (!label.isString() || label.toString().trim().isEmpty() || label.toString().getNumBytesAsUTF8() > 256)
-                fail (juce::String (code) + " label");
-
-        const auto defaultIndex = row["default_index"];
-        if (!isInteger (defaultIndex) || (int)defaultIndex < 0 || (int)defaultIndex >= notes->size())
-            fail (juce::String (code) + " default_index");
-
-        const auto channel = row["channel"];
-        if (!isInteger (channel) || (int)channel < 1 || (int)channel > 16)
-            fail (juce::String (code) + " channel");
-    }
+        if (kit["instruments"][code]["notes"].size() > 64)
+            fail (juce::String (code) + " has more than 64 sounds");
     return problems;
 }
 

@@ -264,4 +264,16 @@ juce::String stringMember (const juce::var& object, const juce::Identifier& key)
     const auto value = object.getProperty (key, {});
     return value.isString() ? value.toString() : juce::String();
 }
+
+bool hasOnlyAllowedKeys (const juce::var& value, const juce::StringArray& allowed)
+{
+    auto* object = value.getDynamicObject();
+    if (object == nullptr)
+        return false;
+
+    for (const auto& property : object->getProperties())
+        if (! allowed.contains (property.name.toString()))
+            return false;
+    return true;
+}
 } // namespace trovik::json

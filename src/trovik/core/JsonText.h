@@ -31,4 +31,9 @@ juce::Result parse (const juce::String& text, juce::var& result, int maximumDept
 
 /** The object's member when it is a string; an empty text for any other value or no member. */
 juce::String stringMember (const juce::var& object, const juce::Identifier& key);
+
+/** True when the value is an object and each of its member names is, exactly and
+    case-sensitively, one of the allowed names (an empty object passes). Strict readers of
+    outside input use it to refuse fields they do not know. */
+bool hasOnlyAllowedKeys (const juce::var& value, const juce::StringArray& allowed);
 } // namespace trovik::json

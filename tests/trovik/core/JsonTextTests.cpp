@@ -99,3 +99,27 @@ TEST (JsonText, ReadsIntegersTooLongForInt64AsHugeDoubles)
     EXPECT_EQ (result["k12345678901234567890123"].toString(), "12345678901234567890123");
     EXPECT_TRUE (result["n"].isInt());
 }
+
+TEST (JsonText, HasOnlyAllowedKeysAcceptsObjectsWhoseEveryNameIsListed)
+{
+    const juce::StringArray allowed{"notes", "channel"};
+    const struct
+    {
+        juce::var value;
+        bool expected;
+    } cases[] = {
+        {object ({}), true},
+        {object ({{"notes", 1}}), true},
+        {object ({{"notes", 1}, {"channel", 2}}), true},
+        {object ({{"notes", 1}, {"label", 2}}), false},
+        {object ({{"Notes", 1}}), false},
+        {object ({{"notes ", 1}}), false},
+        {juce::var (juce::Array<juce::var>{}), false},
+        {juce::var ("notes"), false},
+        {juce::var(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (trovik::json::hasOnlyAllowedKeys (c.value, allowed), c.expected) << trovik::json::toText (c.value, Layout::oneLine);
+
+    EXPECT_FALSE (trovik::json::hasOnlyAllowedKeys (object ({{"notes", 1}}), {}));
+}
