@@ -134,12 +134,8 @@ juce::String profileFolderRevision()
     if (folder.getFullPathName().isEmpty() || trovik::files::isSymbolicLink (folder) || !trovik::files::isRealDirectory (folder))
         return "missing";
 
-    auto files = listProfileFiles (folder);
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-               { return std::strcmp (a.getFileName().toRawUTF8(), b.getFileName().toRawUTF8()) < 0; });
-
     FolderHash hash;
-    for (const auto& file : files)
+    for (const auto& file : sortedProfileFiles (folder))
     {
         if (trovik::files::isSymbolicLink (file))
             continue;
@@ -153,6 +149,14 @@ juce::String profileFolderRevision()
             hash.add (contents.getData(), contents.getSize());
     }
     return hash.toHex();
+}
+
+juce::Array<juce::File> sortedProfileFiles (const juce::File& folder)
+{
+    auto files = listProfileFiles (folder);
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               { return std::strcmp (a.getFileName().toRawUTF8(), b.getFileName().toRawUTF8()) < 0; });
+    return files;
 }
 
 const std::vector<NoteChoice>& selectedProfileRow (const ProfileCatalog& catalog, int row)

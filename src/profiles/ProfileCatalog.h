@@ -33,6 +33,9 @@ void sortProfiles (std::vector<DeviceProfile>::iterator first, std::vector<Devic
     when the folder does not exist as a real folder. Cheap to compare before reloading. */
 juce::String profileFolderRevision();
 
+/** The folder's direct "*.json" files (not recursive), sorted by file name as UTF-8 bytes. */
+juce::Array<juce::File> sortedProfileFiles (const juce::File& folder);
+
 /** The sounds the catalog's selected profile gives a row (the first profile stands in when no id
     matches), else the row's built-in General MIDI choices, else an empty list. The reference
     lives as long as the catalog is unchanged. */
