@@ -9,8 +9,6 @@ namespace SongMode
 {
 namespace
 {
-const juce::String loopSectionText{"loopSection"};
-const juce::String advanceSectionsText{"advanceSections"};
 const juce::String patternRepeatCountMessage{"Pattern repeatCount must be an integer from 1 to 8."};
 
 bool isPresent (const juce::var& value) { return !value.isVoid() && !value.isUndefined(); }

@@ -6,6 +6,10 @@
 
 namespace SongMode
 {
+/** The "sectionPlaybackMode" texts of the loop and advance modes. */
+inline const juce::String loopSectionText{"loopSection"};
+inline const juce::String advanceSectionsText{"advanceSections"};
+
 /** Reads a song from its JSON text (full or portable form). On success replaces the project
     (normalised) and returns true; on failure writes the reason into errorMessage, leaves the
     project alone and returns false. */
