@@ -99,6 +99,55 @@ public:
         False, with nothing changed, when no profile has the id. */
     bool selectProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks);
 
+    // Output-profile store and sound choices (each takes the lock unless said otherwise) -----
+
+    /** MIDI channel per row index. */
+    using RowChannels = std::map<int, int>;
+    /** Per row index the notes of its sounds, in sound order. */
+    using VariantNotes = std::map<int, std::vector<int>>;
+
+    /** A copy of the first catalog profile with exactly this id. */
+    std::optional<DeviceProfiles::DeviceProfile> findProfile (const juce::String& id);
+
+    /** Writes the user profile's file under the store lock, then reloads. With a non-empty
+        expectedRevision the stored file must still have it (else *conflict becomes true);
+        mustNotExist refuses to replace a file. True only when the reloaded catalog lists the
+        profile as saved. Call without the lock. */
+    bool saveUserProfile (const DeviceProfiles::DeviceProfile& profile, const juce::String& expectedRevision, bool* conflict = nullptr, bool mustNotExist = false);
+
+    /** Deletes the user profile's file under the store lock, then reloads. True only when the
+        reloaded catalog no longer lists the id. Call without the lock. */
+    bool deleteUserProfile (const juce::String& id, const juce::String& expectedRevision, bool* conflict = nullptr);
+
+    /** Reloads the catalog when the user folder changed, keeping the selection when it still
+        exists, learned sounds and (when asked) the selected profile's row channels; resets the
+        masks when the selected profile's notes changed. *outputChanged tells whether the notes
+        or channels that play changed. False when nothing was reloaded. Call without the lock. */
+    bool reloadProfilesIfChanged (bool* outputChanged = nullptr, bool keepRowChannels = true);
+
+    /** The profile's JSON without row channels and labels: what decides which notes play. */
+    static juce::String profileNotesFingerprint (const DeviceProfiles::DeviceProfile& profile);
+
+    /** Adds the notes that the catalog's selected factory profile lacks to the row, labelled
+        "Saved MIDI <note>"; user profiles never change. Caller holds the catalog's lock. */
+    static void addLearnedNotes (DeviceProfiles::ProfileCatalog& catalog, int row, const std::vector<int>& notes);
+
+    /** The row's first enabled sound's note, else its default note. */
+    int getRowNote (int row);
+    /** The effective channel (1..16) of every row in the selected profile. */
+    RowChannels getRowChannels();
+    /** Sets channels 1..16 of rows the selected profile has, in memory only. */
+    void setRowChannels (const RowChannels& channels);
+    MaskMap getEnabledVariants();
+    /** The notes of every row that has sounds in the selected profile. */
+    VariantNotes getVariantNotes();
+    /** Learns the notes and resizes both mask sets to the rows' sounds; enables nothing. */
+    void setVariantNotes (const VariantNotes& notes);
+    void setEnabledVariants (const MaskMap& masks);
+    /** Takes masks expressed over another engine's note lists and enables the sounds with the
+        same notes here (learning missing ones); rows without notes are copied as given. */
+    void applyVariantNotes (const MaskMap& masks, const VariantNotes& notesByRow);
+
     /** Rebuilds the library: the factory patterns, then the user patterns. Takes no lock;
         message thread only. */
     void loadPatternLibrary();
