@@ -3,6 +3,7 @@
 #include "profiles/ProfileValidation.h"
 #include "support/ChildProcessEntry.h"
 #include "trovik/core/JsonText.h"
+#include "trovik/core/SafeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -114,8 +115,10 @@ TEST (ProfileStore, AStaleRevisionIsRefusedAndTheOtherWritersBytesStay)
 
     profile.name = "Mine";
     bool conflict = false;
+    const auto counterBefore = profileStoreWriteCounter.load();
     EXPECT_FALSE (engine.saveUserProfile (profile, readRevision, &conflict));
     EXPECT_TRUE (conflict);
+    EXPECT_EQ (profileStoreWriteCounter.load(), counterBefore + 2) << "also counted when the check fails";
     EXPECT_EQ (bytesOf (file), theirBytes);
 
     EXPECT_TRUE (engine.saveUserProfile (profile, storedProfileRevision ("shared").toUpperCase(), &conflict));
@@ -159,6 +162,24 @@ TEST (ProfileStore, RefusesBadIdsFactoryIdsExistingFilesAndLinks)
     EXPECT_FALSE (engine.saveUserProfile (userProfile ("linked"), {}));
     EXPECT_TRUE (link.isSymbolicLink());
     EXPECT_EQ (outside.loadFileAsString(), "untouched");
+}
+
+TEST (ProfileStore, NeverReadsOrReplacesASpecialFile)
+{
+    PatternEngine engine;
+    ASSERT_TRUE (userProfilesFolder().createDirectory());
+    const auto pipe = userProfilesFolder().getChildFile ("pipe.json");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    // Opening a FIFO for reading would block until a writer comes.
+    EXPECT_EQ (storedProfileRevision ("pipe"), "");
+    bool conflict = false;
+    EXPECT_FALSE (engine.saveUserProfile (userProfile ("pipe"), profileRevision (userProfile ("pipe")), &conflict));
+    EXPECT_TRUE (conflict);
+    EXPECT_FALSE (engine.saveUserProfile (userProfile ("pipe"), {}, &conflict));
+    EXPECT_FALSE (conflict);
+    EXPECT_FALSE (pipe.existsAsFile() && trovik::files::isRegularFile (pipe));
+    EXPECT_FALSE (engine.findProfile ("pipe").has_value());
 }
 
 VEXLA_CHILD_ENTRY (holdProfileStoreLock, [] (const juce::StringArray& args)
