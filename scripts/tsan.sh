@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the test suite with ThreadSanitizer into build/tsan and runs the tests in which an
+# audio-thread reader races the editor (or the tests matching the filter given as $1).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+filter="${1:-*WhileTheEditorEdits*}"
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$root"
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+test_home="$(mktemp -d /tmp/vexla-tsan-home-XXXXXX)"
+trap 'rm -rf "$test_home"' EXIT
+
+cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DVEXLA_SANITIZER=thread \
+    -DVEXLA_BUILD_BENCHMARKS=OFF "${launcher[@]}"
+HOME="$test_home" cmake --build "$root/build/tsan" --parallel "$(nproc)" --target vexla_tests
+
+HOME="$test_home" TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
+    "$root/build/tsan/tests/vexla_tests" --gtest_filter="$filter"
