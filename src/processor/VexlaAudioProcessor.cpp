@@ -1,30 +1,330 @@
 #include "processor/VexlaAudioProcessor.h"
 
-VexlaAudioProcessor::VexlaAudioProcessor()
-    : AudioProcessor (BusesProperties())
+#include "bridge/ApplyPortableProject.h"
+#include "bridge/PortableProject.h"
+#include "processor/ParameterLayout.h"
+#include "processor/SectionParameter.h"
+#include "processor/SectionSteps.h"
+#include "trovik/services/ServiceEndpoints.h"
+
+namespace
 {
+constexpr const char* productId = "vexla";
+constexpr const char* productName = "Vexla";
+constexpr const char* productVersion = "1.3.8";
+constexpr const char* settingsFolder = "TROVIK/Vexla";
+
+trovik::UpdateChecker::Config makeUpdateConfig()
+{
+    return {productId, productName, productVersion, trovik::services::getUpdateFeedUrl (productId), settingsFolder};
 }
 
+trovik::TelemetryConfig makeTelemetryConfig (const trovik::TelemetryHostContext& context, juce::AudioProcessor::WrapperType wrapperType)
+{
+    trovik::TelemetryConfig config;
+    config.productId = productId;
+    config.productName = productName;
+    config.version = productVersion;
+    config.endpointUrl = trovik::services::getTelemetryEndpointUrl();
+    config.settingsFolder = settingsFolder;
+    config.pluginFormat = trovik::pluginFormatName (wrapperType);
+    config.fallbackHostName = "Unknown";
+    config.hostNameProvider = [&context, wrapperType]
+    { return trovik::hostDescriptionForTelemetry (context, wrapperType); };
+    config.consentVersion = "2026-07-10";
+    config.welcomeVersion = "2026-08-26";
+    config.internalBuild = false;
+    config.startupDelayMs = 15000;
+    config.timeoutMs = 10000;
+    return config;
+}
+
+int sectionCountOf (PatternEngine& engine)
+{
+    const juce::SpinLock::ScopedLockType hold (engine.lock);
+    return (int)engine.song.sections.size();
+}
+
+void clearRowPreviews (PatternEngine& engine)
+{
+    for (auto& preview : engine.rowPreview)
+        preview.store (0);
+}
+
+void setSectionParameterInGesture (SectionParameter& parameter, int step)
+{
+    const int lastStep = parameter.getNumSteps() - 1;
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (sectionValueForStep (step, lastStep));
+    parameter.endChangeGesture();
+}
+} // namespace
+
+VexlaAudioProcessor::VexlaAudioProcessor()
+    : AudioProcessor (BusesProperties()),
+      parameters (*this, nullptr, "VexlaAPVTS", createParameterLayout()),
+      updateChecker (makeUpdateConfig()),
+      telemetryClient (makeTelemetryConfig (telemetryHostContext, wrapperType)),
+      sharedAutoAdvance (trovik::SharedAutoAdvance::sharedFile())
+{
+    auto section = std::make_unique<SectionParameter> (juce::ParameterID{"activeChainSlot", 1}, "Section", editEngine);
+    sectionParameter = section.get();
+    addParameter (section.release());
+
+    editEngine.onSectionsChanged = [this]
+    { announceSectionListChange(); };
+
+    // The start-up kit (the user's last chosen output profile) is applied here once the profile
+    // store can read it.
+
+    Vexla::PatternData startPattern;
+    {
+        const juce::SpinLock::ScopedLockType hold (editEngine.lock);
+        startPattern = editEngine.buildPattern (editEngine.patternName, editEngine.patternSection, editEngine.liveRows,
+                                                editEngine.liveVariantMasks, editEngine.liveClockDivisions);
+    }
+    {
+        const juce::SpinLock::ScopedLockType hold (editEngine.lock);
+        auto& song = editEngine.song;
+        SongMode::normaliseSong (song);
+        if (!song.sections.empty())
+        {
+            song.activeSectionIndex = juce::jlimit (0, (int)song.sections.size() - 1, song.activeSectionIndex);
+            song.sections[(size_t)song.activeSectionIndex].sequence = {startPattern};
+        }
+        editEngine.changeCounter.fetch_add (1);
+    }
+
+    {
+        const juce::ScopedLock hold (selectionLock);
+        selectedPatternIndex = -1;
+        selectedSection = editEngine.getSectionDisplayName (0);
+        selectedSongSlotIndex = 0;
+    }
+
+    sectionParameter->setValue (0.0f);
+
+    humanizeValue = parameters.getRawParameterValue (ParameterIds::humanize);
+    driftValue = parameters.getRawParameterValue (ParameterIds::drift);
+    chaosValue = parameters.getRawParameterValue (ParameterIds::chaos);
+    speedValue = parameters.getRawParameterValue (ParameterIds::speed);
+    fillModeValue = parameters.getRawParameterValue (ParameterIds::fillMode);
+    for (int row = 0; row < 6; ++row)
+        muteValues[row] = parameters.getRawParameterValue (ParameterIds::mutes[row]);
+
+    trovik::McpPluginBridge::Config bridgeConfig;
+    bridgeConfig.exportJson = [this]
+    { return exportProjectForBridge(); };
+    bridgeConfig.validateJson = [this] (const juce::var& project)
+    { return validateProjectForBridge (project); };
+    bridgeConfig.applyJson = [this] (const juce::var& project)
+    { return applyProjectFromBridge (project); };
+    bridgeConfig.describe = [this]
+    { return describeForBridge(); };
+    bridgeConfig.onApplied = [this] (const juce::String& changeId)
+    { markBridgeApplied (changeId); };
+    // The output-profile operations are served once they exist; until then the bridge answers
+    // them as unsupported.
+    bridgeConfig.navigationKeys.add ("activeSectionIndex");
+    mcpBridge = std::make_unique<trovik::McpPluginBridge> (std::move (bridgeConfig));
+
+    sharedAutoAdvance.setAutoAdvance = [this] (bool autoAdvance)
+    { applySharedAutoAdvance (autoAdvance); };
+    sharedAutoAdvance.getSectionNames = [this]
+    { return listSectionNames(); };
+    sharedAutoAdvance.selectSection = [this] (int index, bool autoAdvance)
+    { applySharedSectionSelection (index, autoAdvance); };
+
+    updateChecker.checkOnStartup();
+}
+
+// Members go in reverse order: the shared file's timer stops first, then the bridge removes its
+// instance folder, then the telemetry and update workers are joined.
 VexlaAudioProcessor::~VexlaAudioProcessor() = default;
+
+bool VexlaAudioProcessor::setActiveOutputProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks)
+{
+    juce::String previousId;
+    {
+        const juce::SpinLock::ScopedLockType hold (editEngine.lock);
+        previousId = editEngine.catalog.selectedId;
+    }
+
+    // Both catalogs are reloaded here, when changed on disk, once the profile store offers it.
+
+    if (!editEngine.selectProfile (id, saveCurrentMasks, restoreSavedMasks))
+        return false;
+
+    if (audioEngine.selectProfile (id, saveCurrentMasks, restoreSavedMasks))
+    {
+        clearRowPreviews (editEngine);
+        clearRowPreviews (audioEngine);
+        return true;
+    }
+
+    editEngine.selectProfile (previousId, false, saveCurrentMasks);
+    return false;
+}
+
+void VexlaAudioProcessor::announceSectionListChange()
+{
+    updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
+}
+
+juce::var VexlaAudioProcessor::exportProjectForBridge() { return songToVar (editEngine); }
+
+juce::Result VexlaAudioProcessor::validateProjectForBridge (const juce::var& project)
+{
+    return Vexla::validatePortableProject (project);
+}
+
+juce::Result VexlaAudioProcessor::applyProjectFromBridge (const juce::var& project)
+{
+    return applyPortableProject (*this, project);
+}
+
+trovik::McpPluginBridge::Description VexlaAudioProcessor::describeForBridge()
+{
+    // Both catalogs follow changes of the user profile folder from here once the profile store
+    // can reload them.
+
+    trovik::McpPluginBridge::Description description;
+    description.product = productName;
+    description.pluginVersion = productVersion;
+
+    const int count = sectionCountOf (editEngine);
+    description.sectionCount = std::max (count, 1);
+
+    int active = 0;
+    {
+        const juce::SpinLock::ScopedLockType hold (editEngine.lock);
+        if (count > 0)
+            active = juce::jlimit (0, count - 1, editEngine.song.activeSectionIndex);
+    }
+    description.activeSectionName = editEngine.getSectionDisplayName (active);
+    description.writable = true;
+    return description;
+}
+
+void VexlaAudioProcessor::markBridgeApplied (const juce::String&)
+{
+    lastExternalChangeMs = juce::Time::getMillisecondCounter();
+}
+
+bool VexlaAudioProcessor::isAutoAdvanceSelected() const
+{
+    if (sectionParameter == nullptr)
+        return false;
+    const int lastStep = sectionParameter->getNumSteps() - 1;
+    const int step = sectionStepForValue (sectionParameter->getValue(), lastStep);
+    return step >= sectionParameter->getSectionStepCount();
+}
+
+void VexlaAudioProcessor::applySharedAutoAdvance (bool autoAdvance)
+{
+    if (sectionParameter != nullptr)
+    {
+        if (isAutoAdvanceSelected() == autoAdvance)
+            return;
+    }
+    else if (!autoAdvance)
+    {
+        return;
+    }
+
+    setSectionPlaybackMode (*this, autoAdvance ? SongMode::advanceSectionsMode : SongMode::loopSectionMode);
+}
+
+juce::StringArray VexlaAudioProcessor::listSectionNames()
+{
+    juce::StringArray names;
+    for (int i = 0; i < std::max (sectionCountOf (editEngine), 1); ++i)
+        names.add (editEngine.getSectionDisplayName (i));
+    return names;
+}
+
+void VexlaAudioProcessor::applySharedSectionSelection (int section, bool autoAdvance)
+{
+    if (section < 0 || section >= std::max (sectionCountOf (editEngine), 1))
+        return;
+
+    const auto modeFor = [] (bool advance)
+    { return advance ? SongMode::advanceSectionsMode : SongMode::loopSectionMode; };
+
+    if (sectionParameter != nullptr)
+    {
+        if (autoAdvance != isAutoAdvanceSelected())
+            setSectionPlaybackMode (*this, modeFor (autoAdvance));
+    }
+    else if (!autoAdvance)
+    {
+        if (sectionSelectCallback)
+            sectionSelectCallback (section);
+        return;
+    }
+    else
+    {
+        setSectionPlaybackMode (*this, SongMode::advanceSectionsMode);
+    }
+
+    if (sectionSelectCallback)
+    {
+        sectionSelectCallback (section);
+        return;
+    }
+
+    if (!autoAdvance && sectionParameter != nullptr && !isAutoAdvanceSelected())
+    {
+        pendingSectionIndex.store (section);
+        setSectionParameterInGesture (*sectionParameter, section);
+        // Again after the gesture: a block that ran in between may have taken the request while
+        // the parameter still named the old section.
+        pendingSectionIndex.store (section);
+    }
+}
+
+void setSectionPlaybackMode (VexlaAudioProcessor& processor, int mode)
+{
+    SongMode::SectionedProject song;
+    {
+        const juce::SpinLock::ScopedLockType hold (processor.editEngine.lock);
+        song = processor.editEngine.song;
+    }
+    SongMode::normaliseSong (song);
+    song.sectionPlaybackMode = mode;
+    const int sectionCount = (int)song.sections.size();
+
+    // The previous song comes back in `song` and is destroyed here, outside the lock.
+    processor.editEngine.setProject (song);
+
+    processor.pendingPlaybackMode.store (mode);
+
+    if (auto* parameter = processor.sectionParameter)
+    {
+        const int step = mode != SongMode::loopSectionMode ? sectionCount : std::max (processor.loadedSectionIndex.load(), 0);
+        setSectionParameterInGesture (*parameter, step);
+        // Again after the gesture, for a block that ran while the parameter still named the old step.
+        processor.pendingPlaybackMode.store (mode);
+    }
+}
+
+const juce::String VexlaAudioProcessor::getName() const { return "Vexla Control"; }
 
 void VexlaAudioProcessor::prepareToPlay (double, int) {}
 void VexlaAudioProcessor::releaseResources() {}
-
-bool VexlaAudioProcessor::isBusesLayoutSupported (const BusesLayout&) const { return true; }
 
 void VexlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     buffer.clear();
 }
 
-juce::AudioProcessorEditor* VexlaAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
-bool VexlaAudioProcessor::hasEditor() const { return true; }
-
-const juce::String VexlaAudioProcessor::getName() const { return "Vexla Control"; }
+double VexlaAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool VexlaAudioProcessor::acceptsMidi() const { return true; }
 bool VexlaAudioProcessor::producesMidi() const { return true; }
 bool VexlaAudioProcessor::isMidiEffect() const { return true; }
-double VexlaAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+
+juce::AudioProcessorEditor* VexlaAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+bool VexlaAudioProcessor::hasEditor() const { return true; }
 
 int VexlaAudioProcessor::getNumPrograms() { return 1; }
 int VexlaAudioProcessor::getCurrentProgram() { return 0; }
@@ -34,6 +334,12 @@ void VexlaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void VexlaAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
 void VexlaAudioProcessor::setStateInformation (const void*, int) {}
+
+juce::VST3ClientExtensions* VexlaAudioProcessor::getVST3ClientExtensions() { return &telemetryHostContext; }
+
+void VexlaAudioProcessor::setIHostApplication (Steinberg::FUnknown* host) { telemetryHostContext.setIHostApplication (host); }
+
+bool VexlaAudioProcessor::isBusesLayoutSupported (const BusesLayout&) const { return true; }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -1,37 +1,159 @@
 #pragma once
 
+#include "bridge/McpPluginBridge.h"
+#include "engine/PatternEngine.h"
+#include "processor/AuditionQueue.h"
+#include "processor/HostMidiNoteActivity.h"
+#include "processor/SharedAutoAdvance.h"
+#include "processor/TelemetryHostContext.h"
+#include "profiles/DeviceProfile.h"
+#include "trovik/services/TelemetryClient.h"
+#include "trovik/services/UpdateChecker.h"
+
 #include <JuceHeader.h>
 
-/** The plug-in object the host loads: a MIDI effect that writes drum notes. */
-class VexlaAudioProcessor : public juce::AudioProcessor
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class SectionParameter;
+
+/** The plug-in object the host loads: a MIDI effect that writes drum notes. It owns the song
+    (an edit engine the editor and the assistant change, an audio engine the audio thread plays),
+    the host parameters, the update and telemetry services, the assistant bridge and the
+    auto-advance state it shares with the user's other instances.
+
+    JUCE 7's VST3 client finds the client extensions by casting the processor itself, so the
+    processor carries them and hands the host interface on to telemetryHostContext. */
+class VexlaAudioProcessor : public juce::AudioProcessor,
+                            public juce::VST3ClientExtensions
 {
 public:
     VexlaAudioProcessor();
     ~VexlaAudioProcessor() override;
 
+    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-
-    const juce::String getName() const override;
+    double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
-    double getTailLengthSeconds() const override;
-
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
-
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** The extensions that record the host's name for telemetry. */
+    juce::VST3ClientExtensions* getVST3ClientExtensions();
+    void setIHostApplication (Steinberg::FUnknown* host) override;
+
+    /** Makes an output profile current on both engines. False, with the selections as they
+        were, when either engine does not know the id. */
+    bool setActiveOutputProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks);
+
+    /** Tells the host that the "Section" parameter's steps and texts changed. */
+    void announceSectionListChange();
+
+    // Assistant bridge callbacks (message thread)
+    juce::var exportProjectForBridge();
+    juce::Result validateProjectForBridge (const juce::var& project);
+    juce::Result applyProjectFromBridge (const juce::var& project);
+    trovik::McpPluginBridge::Description describeForBridge();
+    void markBridgeApplied (const juce::String& changeId);
+
+    // Shared auto-advance callbacks (message thread)
+    /** Whether the "Section" parameter stands on its "Auto-Advance" step. */
+    bool isAutoAdvanceSelected() const;
+    void applySharedAutoAdvance (bool autoAdvance);
+    /** The display names of the song's sections; at least one. */
+    juce::StringArray listSectionNames();
+    void applySharedSectionSelection (int section, bool autoAdvance);
+
+    /** The editor's select-section operation while its window is open; empty otherwise. */
+    std::function<void (int section)> sectionSelectCallback;
+    /** The "Section" parameter, owned by the processor's parameter list. */
+    SectionParameter* sectionParameter = nullptr;
+    juce::AudioProcessorValueTreeState parameters;
+    std::atomic<float>* humanizeValue = nullptr;
+    std::atomic<float>* driftValue = nullptr;
+    std::atomic<float>* chaosValue = nullptr;
+    std::atomic<float>* speedValue = nullptr;
+    std::atomic<float>* fillModeValue = nullptr;
+    /** Raw values of the six row mutes, in row order. */
+    std::atomic<float>* muteValues[6] = {};
+
+    std::vector<DeviceProfiles::DeviceProfile> cachedProfiles;
+    juce::String cachedProfilesSignature;
+    juce::uint64 cachedProfilesRevision = 0;
+
+    PatternEngine editEngine;
+    PatternEngine audioEngine;
+
+    std::atomic<std::uint64_t> noteCaptureState{0};
+    AuditionQueue auditionQueue;
+    HostMidiNoteActivity hostMidiNoteActivity;
+
+    trovik::UpdateChecker updateChecker;
+    trovik::TelemetryHostContext telemetryHostContext;
+    trovik::TelemetryClient telemetryClient;
+
+    /** +1 after every restored state and every project the assistant installs. */
+    std::atomic<std::uint64_t> stateRestoreCounter{0};
+    /** +1 whenever the output profiles change outside the editor's own views. */
+    std::atomic<std::uint64_t> externalChangeCounter{0};
+    /** Millisecond counter at the last such change or applied assistant change; 0 for none.
+        Message thread. */
+    juce::uint32 lastExternalChangeMs = 0;
+
+    std::unique_ptr<trovik::McpPluginBridge> mcpBridge;
+    trovik::SharedAutoAdvance sharedAutoAdvance;
+
+    // Sequencer state, owned by the audio thread; the indices are -1 for none.
+    std::atomic<double> hostTempo{120.0};
+    std::atomic<double> effectiveBpm{120.0};
+    double lastHostPpq = -1.0;
+    double expectedHostPpq = -1.0;
+    double scaledPpq = 0.0;
+    std::atomic<bool> hostPlaying{false};
+    std::atomic<int> loadedSectionIndex{-1};
+    std::atomic<int> playingSectionIndex{-1};
+    std::atomic<int> nextSectionIndex{-1};
+    /** A section requested from the message thread; the audio thread takes it at the next
+        section boundary. */
+    std::atomic<int> pendingSectionIndex{-1};
+    /** A playback mode requested from the message thread; the audio thread takes it. */
+    std::atomic<int> pendingPlaybackMode{-1};
+    std::atomic<int> lastSectionSlot{-1};
+    std::atomic<int> loadedPatternIndex{-1};
+    std::atomic<bool> autoAdvanceActive{false};
+    double sectionStartBeat = 0.0;
+
+    /** Guards the editor's selection fields below: hosts may save the state from a thread other
+        than the message thread. */
+    juce::CriticalSection selectionLock;
+    juce::String selectedSection;
+    int selectedPatternIndex = -1;
+    int selectedSongSlotIndex = 0;
+    bool patternBufferDirty = false;
+    std::optional<SongMode::SectionedProject> dirtyProjectBaseline;
+    std::deque<int> recentPresets;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlaAudioProcessor)
 };
+
+/** Switches the song between looping the active section (mode 0) and advancing through the
+    sections (mode 1), and moves the "Section" parameter to match. Message thread. */
+void setSectionPlaybackMode (VexlaAudioProcessor& processor, int mode);

@@ -1,0 +1,103 @@
+#include "bridge/ApplyPortableProject.h"
+
+#include "bridge/PortableProject.h"
+#include "processor/ParameterLayout.h"
+#include "processor/SectionParameter.h"
+#include "processor/SectionSteps.h"
+#include "processor/VexlaAudioProcessor.h"
+
+namespace
+{
+void setNotifyingHost (VexlaAudioProcessor& processor, const char* id, float plainValue)
+{
+    if (auto* parameter = processor.parameters.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+} // namespace
+
+juce::Result applyPortableProject (VexlaAudioProcessor& processor, const juce::var& project)
+{
+    auto& engine = processor.editEngine;
+
+    SongMode::SectionedProject song;
+    if (auto result = Vexla::readPortableProject (project, song); result.failed())
+        return result;
+
+    juce::String profileId;
+    PatternEngine::MaskMap liveMasks, baseMasks;
+    {
+        const juce::SpinLock::ScopedLockType hold (engine.lock);
+        profileId = engine.catalog.selectedId;
+        liveMasks = engine.liveVariantMasks;
+        baseMasks = engine.baseVariantMasks;
+    }
+    const int octave = engine.octaveOffset.load();
+
+    SongMode::clearPatternRoutingMaps (song.sections.begin(), song.sections.end());
+    SongMode::normaliseSong (song);
+
+    // Chaotic Fill off: the fill's saved rows are dropped because a new pattern replaces the
+    // live and base rows below.
+    {
+        const juce::SpinLock::ScopedLockType hold (engine.lock);
+        engine.fillActive = false;
+        engine.fillSavedLive.reset();
+        engine.fillSavedBase.reset();
+        engine.fillSteps.clear();
+    }
+
+    const int count = (int)song.sections.size();
+    const int active = count > 0 ? juce::jlimit (0, count - 1, song.activeSectionIndex) : 0;
+    if (count == 0 || song.sections[(size_t)active].sequence.empty())
+        return juce::Result::fail ("The active Vexla section has no patterns");
+
+    for (auto* other : {&processor.editEngine, &processor.audioEngine})
+        for (auto& preview : other->rowPreview)
+            preview.store (0);
+
+    if (auto* fill = processor.parameters.getParameter (ParameterIds::fillMode))
+        fill->setValue (0.0f);
+
+    if (auto* sectionParameter = processor.sectionParameter)
+    {
+        // Normalised with the step count of the song being replaced: the host has not yet been
+        // told of the new one.
+        const int step = song.sectionPlaybackMode == SongMode::advanceSectionsMode ? count : active;
+        sectionParameter->setValueNotifyingHost (sectionValueForStep (step, sectionParameter->getNumSteps() - 1));
+    }
+
+    const auto& section = song.sections[(size_t)active];
+    setNotifyingHost (processor, ParameterIds::speed, (float)juce::jlimit (0, SongMode::speedIndexCount - 1, section.speed));
+    setNotifyingHost (processor, ParameterIds::humanize, juce::jlimit (0.0f, 1.0f, section.humanize));
+    setNotifyingHost (processor, ParameterIds::drift, juce::jlimit (0.0f, 1.0f, section.drift));
+    setNotifyingHost (processor, ParameterIds::chaos, juce::jlimit (0.0f, 1.0f, section.chaos));
+
+    const auto firstPattern = section.sequence.front();
+    const auto sectionName = section.name;
+
+    // The previous song comes back in `song` and goes with it at the end.
+    engine.setProject (song);
+    engine.loadPattern (firstPattern);
+
+    engine.selectProfile (profileId, false, false);
+    engine.octaveOffset.store (juce::jlimit (-4, 4, octave));
+    {
+        const juce::SpinLock::ScopedLockType hold (engine.lock);
+        engine.liveVariantMasks = std::move (liveMasks);
+        engine.baseVariantMasks = std::move (baseMasks);
+    }
+    engine.clearClockDivisions();
+
+    {
+        const juce::ScopedLock hold (processor.selectionLock);
+        processor.selectedPatternIndex = -1;
+        processor.selectedSongSlotIndex = 0;
+        processor.selectedSection = sectionName;
+        processor.patternBufferDirty = false;
+        processor.dirtyProjectBaseline.reset();
+    }
+    processor.loadedSectionIndex.store (-1);
+    processor.loadedPatternIndex.store (-1);
+    processor.stateRestoreCounter.fetch_add (1);
+    return juce::Result::ok();
+}

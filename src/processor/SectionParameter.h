@@ -1,0 +1,41 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <atomic>
+
+class PatternEngine;
+
+/** The "Section" host parameter: one step per section of the edit engine's song plus a last
+    step, "Auto-Advance". Its texts are the section names, so its steps and texts follow the
+    song; the stored value stays as it is when the section list changes. */
+class SectionParameter : public juce::RangedAudioParameter
+{
+public:
+    SectionParameter (const juce::ParameterID& parameterID, const juce::String& parameterName, PatternEngine& editEngine);
+    ~SectionParameter() override;
+
+    float getValue() const override;
+    /** Stores the value as given, without snapping; readers clamp the step they derive. */
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    /** The number of sections (at least 1) plus one. */
+    int getNumSteps() const override;
+    bool isDiscrete() const override;
+    bool isBoolean() const override;
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    juce::StringArray getAllValueStrings() const override;
+    const juce::NormalisableRange<float>& getNormalisableRange() const override;
+
+    /** The number of sections of the song, at least 1: the index of the "Auto-Advance" step. */
+    int getSectionStepCount() const;
+
+private:
+    juce::String sectionText (int index) const;
+
+    PatternEngine* engine;
+    std::atomic<float> value{0.0f};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionParameter)
+};
