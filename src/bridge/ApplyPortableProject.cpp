@@ -24,14 +24,13 @@ juce::Result applyPortableProject (VexlaAudioProcessor& processor, const juce::v
         return result;
 
     juce::String profileId;
-    PatternEngine::MaskMap liveMasks, baseMasks;
     {
         const juce::SpinLock::ScopedLockType hold (engine.lock);
         profileId = engine.catalog.selectedId;
-        liveMasks = engine.liveVariantMasks;
-        baseMasks = engine.baseVariantMasks;
     }
     const int octave = engine.octaveOffset.load();
+    const auto masks = engine.getEnabledVariants();
+    const auto channels = engine.getRowChannels();
 
     SongMode::clearPatternRoutingMaps (song.sections.begin(), song.sections.end());
     SongMode::normaliseSong (song);
@@ -81,11 +80,8 @@ juce::Result applyPortableProject (VexlaAudioProcessor& processor, const juce::v
 
     engine.selectProfile (profileId, false, false);
     engine.octaveOffset.store (juce::jlimit (-4, 4, octave));
-    {
-        const juce::SpinLock::ScopedLockType hold (engine.lock);
-        engine.liveVariantMasks = std::move (liveMasks);
-        engine.baseVariantMasks = std::move (baseMasks);
-    }
+    engine.setEnabledVariants (masks);
+    engine.setRowChannels (channels);
     engine.clearClockDivisions();
 
     {

@@ -5,6 +5,7 @@
 #include "processor/ParameterLayout.h"
 #include "processor/SectionParameter.h"
 #include "processor/SectionSteps.h"
+#include "profiles/StartupKit.h"
 #include "trovik/services/ServiceEndpoints.h"
 
 namespace
@@ -74,8 +75,13 @@ VexlaAudioProcessor::VexlaAudioProcessor()
     editEngine.onSectionsChanged = [this]
     { announceSectionListChange(); };
 
-    // The start-up kit (the user's last chosen output profile) is applied here once the profile
-    // store can read it.
+    std::vector<DeviceProfiles::DeviceProfile> profiles;
+    {
+        const juce::SpinLock::ScopedLockType hold (editEngine.lock);
+        profiles = editEngine.catalog.profiles;
+    }
+    if (const auto startupKit = DeviceProfiles::readStartupKitId (profiles); startupKit.isNotEmpty())
+        setActiveOutputProfile (startupKit, false, false);
 
     Vexla::PatternData startPattern;
     {
@@ -150,7 +156,8 @@ bool VexlaAudioProcessor::setActiveOutputProfile (const juce::String& id, bool s
         previousId = editEngine.catalog.selectedId;
     }
 
-    // Both catalogs are reloaded here, when changed on disk, once the profile store offers it.
+    editEngine.reloadProfilesIfChanged (nullptr, true);
+    audioEngine.reloadProfilesIfChanged (nullptr, true);
 
     if (!editEngine.selectProfile (id, saveCurrentMasks, restoreSavedMasks))
         return false;
@@ -185,8 +192,18 @@ juce::Result VexlaAudioProcessor::applyProjectFromBridge (const juce::var& proje
 
 trovik::McpPluginBridge::Description VexlaAudioProcessor::describeForBridge()
 {
-    // Both catalogs follow changes of the user profile folder from here once the profile store
-    // can reload them.
+    // The bridge calls this at least every few seconds, so both catalogs follow the user
+    // profile folder even without an open editor.
+    bool editOutputChanged = false, audioOutputChanged = false;
+    const bool editReloaded = editEngine.reloadProfilesIfChanged (&editOutputChanged, true);
+    const bool audioReloaded = audioEngine.reloadProfilesIfChanged (&audioOutputChanged, true);
+    if (editReloaded || audioReloaded)
+    {
+        externalChangeCounter.fetch_add (1);
+        lastExternalChangeMs = juce::Time::getMillisecondCounter();
+        if (editOutputChanged || audioOutputChanged)
+            updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+    }
 
     trovik::McpPluginBridge::Description description;
     description.product = productName;

@@ -1,6 +1,7 @@
 #include "processor/ProcessorFixture.h"
 #include "processor/SectionParameter.h"
 #include "processor/TelemetryHostContext.h"
+#include "profiles/DeviceProfile.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,21 @@ TEST (Processor, FreshInstanceStartsOnOneSectionWithTheStartPattern)
     EXPECT_EQ (processor->selectedSection, "Section 1");
     EXPECT_EQ (processor->selectedPatternIndex, -1);
     EXPECT_EQ (processor->selectedSongSlotIndex, 0);
+}
+
+TEST (Processor, StartupKitIsSelectedOnBothEngines)
+{
+    const auto folder = DeviceProfiles::userProfilesFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("startup-kit.txt").replaceWithText ("multi_channel\n"));
+
+    auto processor = makeProcessor();
+    EXPECT_EQ (processor->editEngine.catalog.selectedId, "multi_channel");
+    EXPECT_EQ (processor->audioEngine.catalog.selectedId, "multi_channel");
+    for (auto* engine : {&processor->editEngine, &processor->audioEngine})
+        for (const auto& preview : engine->rowPreview)
+            EXPECT_EQ (preview.load(), 0);
+    folder.getChildFile ("startup-kit.txt").deleteFile();
 }
 
 TEST (Processor, SectionTextsFollowTheSong)
@@ -278,4 +294,38 @@ TEST (TelemetryHostName, DescriptionDependsOnTheClient)
 
     context.setIHostApplication (nullptr);
     EXPECT_TRUE (context.getHostName().isEmpty());
+}
+
+TEST (Processor, BridgeAppliesAPortableProjectKeepingTheRouting)
+{
+    auto processor = makeProcessor();
+    setSectionNames (*processor, {"Intro", "Verse"});
+    ASSERT_TRUE (processor->setActiveOutputProfile ("multi_channel", false, false));
+    processor->editEngine.octaveOffset.store (2);
+
+    auto project = processor->exportProjectForBridge();
+    ASSERT_TRUE (project.isObject());
+    project.getDynamicObject()->setProperty ("sectionPlaybackMode", "advanceSections");
+    auto sections = project["sections"];
+    ASSERT_EQ (sections.size(), 2);
+    sections[1].getDynamicObject()->setProperty ("name", "Chorus");
+
+    ASSERT_TRUE (processor->validateProjectForBridge (project).wasOk());
+    const auto result = processor->applyProjectFromBridge (project);
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+    EXPECT_EQ (processor->editEngine.getSectionDisplayName (1), "Chorus");
+    EXPECT_EQ (vexla::test::playbackModeOf (*processor), 1);
+    EXPECT_TRUE (processor->isAutoAdvanceSelected());
+    EXPECT_EQ (processor->editEngine.catalog.selectedId, "multi_channel");
+    EXPECT_EQ (processor->editEngine.octaveOffset.load(), 2);
+    EXPECT_EQ (processor->stateRestoreCounter.load(), 1u);
+    EXPECT_EQ (processor->loadedPatternIndex.load(), -1);
+    EXPECT_EQ (processor->selectedSection, "Intro");
+
+    // Routing in a project is refused and changes nothing.
+    auto routed = processor->exportProjectForBridge();
+    routed.getDynamicObject()->setProperty ("octaveOffset", 1);
+    EXPECT_TRUE (processor->applyProjectFromBridge (routed).failed());
+    EXPECT_EQ (processor->stateRestoreCounter.load(), 1u);
 }
