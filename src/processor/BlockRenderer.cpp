@@ -1,0 +1,369 @@
+#include "processor/BlockRenderer.h"
+
+#include "engine/PatternEngine.h"
+#include "processor/NoteMessages.h"
+#include "processor/PlaybackHash.h"
+#include "processor/RoundHalfToEven.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <cstdint>
+#include <tuple>
+
+namespace
+{
+constexpr float amountThreshold = 0.001f;
+
+/** The notes (octave shift applied, each once) and the channel a row sounds. */
+struct RowOutput
+{
+    int channel = 1;
+    int noteCount = 0;
+    std::array<int, 128> notes{};
+
+    bool contains (int note) const noexcept
+    {
+        return std::find (notes.begin(), notes.begin() + noteCount, note) != notes.begin() + noteCount;
+    }
+};
+
+bool isMuted (int row, int muteMask) noexcept
+{
+    return row >= 0 && row < 32 && ((muteMask >> row) & 1) != 0;
+}
+
+int engineOctave (const PatternEngine& engine) noexcept
+{
+    return juce::jlimit (-4, 4, engine.octaveOffset.load());
+}
+
+/** Caller holds the engine's lock. */
+void resolveRowOutput (const PatternEngine& engine, int row, int octave, RowOutput& out)
+{
+    std::bitset<128> seen;
+    out.noteCount = 0;
+    out.channel = 1;
+
+    const auto addNote = [&] (int note)
+    {
+        const auto shifted = juce::jlimit (0, 127, note + 12 * octave);
+        if (!seen[(size_t)shifted])
+        {
+            seen.set ((size_t)shifted);
+            out.notes[(size_t)out.noteCount++] = shifted;
+        }
+    };
+
+    if (row >= 0 && row < Vexla::instrumentCount)
+    {
+        if (const auto preview = engine.rowPreview[(size_t)row].load(); preview != 0)
+        {
+            out.channel = preview >> 8;
+            addNote ((preview & 0xFF) - 1);
+            return;
+        }
+    }
+
+    const auto& profiles = engine.catalog.profiles;
+    if (!profiles.empty())
+    {
+        auto selected = std::find_if (profiles.begin(), profiles.end(), [&] (const DeviceProfiles::DeviceProfile& p)
+                                      { return p.id == engine.catalog.selectedId; });
+        if (selected == profiles.end())
+            selected = profiles.begin();
+
+        if (const auto mapping = selected->instruments.find (row); mapping != selected->instruments.end() && mapping->second.channel < 17)
+            out.channel = mapping->second.channel;
+    }
+
+    const auto mask = engine.liveVariantMasks.find (static_cast<Vexla::Instrument> (row));
+    if (mask == engine.liveVariantMasks.end())
+        return;
+
+    const auto& choices = DeviceProfiles::selectedProfileRow (engine.catalog, row);
+    const auto usable = std::min (mask->second.size(), choices.size());
+    for (size_t i = 0; i < usable; ++i)
+        if (mask->second[i])
+            addNote (choices[i].note);
+}
+
+/** Renders the steps of one row; the shared per-block values live here. */
+struct RowRenderer
+{
+    const BlockInputs& in;
+    float humanize, drift, chaos;
+    BlockNoteEvents& events;
+    int row = 0;
+    const RowOutput* output = nullptr;
+
+    bool humanizing() const noexcept { return humanize > amountThreshold; }
+    bool drifting() const noexcept { return drift > amountThreshold; }
+
+    /** The rounded offset of beat t from the block start. It decides whether the hit belongs to
+        this block (0 <= offset < block length), before any swing, drift or clamping. Halves go
+        up, and values a hair below a half count as the half: ties to even would put a hit that
+        lies exactly half a sample before the boundary of an odd-length block into both blocks,
+        and rounding noise in the two blocks' start positions would lose or double it. */
+    double offsetOf (double t) const noexcept
+    {
+        return std::floor ((t - in.startBeat) * in.samplesPerBeat + 0.5 + 1.0e-6);
+    }
+
+    bool inBlock (double offset) const noexcept { return offset >= 0.0 && offset < (double)in.numSamples; }
+
+    int place (double position) const noexcept
+    {
+        return (int)juce::jlimit (0.0, (double)(in.numSamples - 1), position);
+    }
+
+    double swing (int subdivisions) const noexcept
+    {
+        return std::trunc ((0.25 / subdivisions) * (double)(0.75f * humanize) * in.samplesPerBeat);
+    }
+
+    double timingDrift (std::uint32_t x, std::uint32_t salt, float range) const noexcept
+    {
+        const auto u = playbackUnit (playbackHash (row, x, salt));
+        return std::trunc ((double)(u - 0.5f) * (double)(range * drift) * in.sampleRate / 1000.0);
+    }
+
+    int shapeVelocity (int velocity, std::uint32_t step, std::uint32_t bar) const noexcept
+    {
+        if (humanizing())
+        {
+            const auto u = playbackUnit (playbackHash (row, step, PlaybackSalt::velocityHumanize));
+            const auto spread = (u - 0.5f) * (0.45f * humanize);
+            velocity = juce::jlimit (1, 127, velocity + (int)std::trunc ((double)velocity * (double)spread));
+        }
+
+        if (drifting())
+        {
+            const auto u = playbackUnit (playbackHash (row, bar * 99u + step, PlaybackSalt::velocityDrift));
+            velocity = juce::jlimit (1, 127, velocity + (int)std::trunc ((double)(u - 0.5f) * (double)(30.0f * drift)));
+        }
+
+        if (row == Vexla::CH || row == Vexla::OH)
+            velocity = juce::jlimit (1, 127, (int)roundHalfToEven ((double)velocity * 0.85));
+
+        return velocity;
+    }
+
+    void addNotes (int velocity, int samplePosition)
+    {
+        for (int i = 0; i < output->noteCount; ++i)
+            events.add ({row, output->notes[(size_t)i], velocity, samplePosition, output->channel});
+    }
+
+    void renderStep (const Vexla::RowPattern& pattern, std::int64_t absoluteStep)
+    {
+        const auto length = (std::int64_t)juce::jlimit (1, Vexla::RowPattern::maxSteps, pattern.length);
+        const auto k = (int)(((absoluteStep % length) + length) % length);
+        const auto bar = (absoluteStep - k) / length;
+        const auto step = (std::uint32_t)k;
+        const auto barBits = (std::uint32_t) (std::uint64_t)bar;
+        const double t = (double)absoluteStep / 4.0;
+        int velocity = pattern.velocity[(size_t)k];
+
+        if (chaos > amountThreshold)
+        {
+            const auto v = playbackHash (row, barBits * 100u + step, PlaybackSalt::chaos);
+            const auto u = playbackUnit (v);
+            if (velocity > 0)
+            {
+                if (u < 0.05f * chaos)
+                    return;
+            }
+            else if (u > 1.0f - 0.1f * chaos)
+            {
+                velocity = 40 + (int)(v % 30u);
+            }
+            else
+            {
+                return;
+            }
+        }
+        else if (velocity <= 0)
+        {
+            return;
+        }
+
+        const auto chance = pattern.chance[(size_t)k];
+        const bool plays = chance > 99 || (chance > 0 && (int)(chanceHash (absoluteStep, row, k) % 100u) < chance);
+
+        if (!plays)
+        {
+            // A failed roll still switches off the row's sounding note at the step's time.
+            if (const auto offset = offsetOf (t); inBlock (offset))
+                addNotes (0, (int)offset);
+            return;
+        }
+
+        const auto& subHits = pattern.subHits[(size_t)k];
+        if (subHits.size() >= 2)
+        {
+            const auto count = (int)subHits.size();
+            const double spacing = 0.25 / count;
+            const double subSwing = humanizing() ? swing (count) : 0.0;
+
+            for (int j = 0; j < count; ++j)
+            {
+                if (subHits[(size_t)j] <= 0)
+                    continue;
+
+                const auto offset = offsetOf (t + j * spacing);
+                if (!inBlock (offset))
+                    continue;
+
+                auto position = offset + ((j % 2) != 0 ? subSwing : 0.0);
+                if (drifting())
+                    position += timingDrift (barBits * 55u + step * 10u + (std::uint32_t)j, PlaybackSalt::subHitTimingDrift, 20.0f);
+
+                addNotes (shapeVelocity (subHits[(size_t)j], step, barBits), place (position));
+            }
+            return;
+        }
+
+        const auto offset = offsetOf (t);
+        if (!inBlock (offset))
+            return;
+
+        auto position = offset;
+        if ((k % 2) != 0 && humanizing())
+            position += swing (1);
+        if (drifting())
+            position += timingDrift (barBits * 111u + step, PlaybackSalt::hitTimingDrift, 30.0f);
+
+        addNotes (shapeVelocity (velocity, step, barBits), place (position));
+    }
+};
+
+float amount (float value) noexcept
+{
+    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+}
+
+bool isPositiveFinite (double value) noexcept
+{
+    return std::isfinite (value) && value > 0.0;
+}
+} // namespace
+
+void renderBlockEvents (PatternEngine& engine, const BlockInputs& in, BlockNoteEvents& events)
+{
+    events.clear();
+
+    if (in.numSamples <= 0 || !std::isfinite (in.startBeat) || !isPositiveFinite (in.samplesPerBeat) || !isPositiveFinite (in.sampleRate))
+        return;
+
+    // From the step before the one holding the start (its last sub-hit may round onto sample 0)
+    // to the last step that starts before the block's end; at most a block length of steps.
+    const auto firstStep = std::floor (4.0 * in.startBeat) - 1.0;
+    const auto lastStep = std::floor (4.0 * (in.startBeat + in.numSamples / in.samplesPerBeat));
+    constexpr double stepLimit = 4.0e18;
+    if (!(std::abs (firstStep) < stepLimit && std::abs (lastStep) < stepLimit))
+        return;
+
+    const auto first = (std::int64_t)firstStep;
+    const auto last = std::min ((std::int64_t)lastStep, first + in.numSamples + 2);
+
+    RowOutput output;
+    RowRenderer renderer{in, amount (in.humanize), amount (in.drift), amount (in.chaos), events};
+
+    const juce::SpinLock::ScopedLockType hold (engine.lock);
+    const auto octave = engineOctave (engine);
+
+    for (const auto& [instrument, pattern] : engine.liveRows)
+    {
+        const auto row = (int)instrument;
+        if (isMuted (row, in.muteMask))
+            continue;
+
+        resolveRowOutput (engine, row, octave, output);
+        if (output.noteCount == 0)
+            continue;
+
+        renderer.row = row;
+        renderer.output = &output;
+        for (auto step = first; step <= last; ++step)
+            renderer.renderStep (pattern, step);
+    }
+}
+
+void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi)
+{
+    RowOutput output;
+
+    for (int i = sounding.size() - 1; i >= 0; --i)
+    {
+        const auto entry = sounding[i];
+        bool stale = entry.row < 0 || entry.row >= Vexla::instrumentCount || isMuted (entry.row, muteMask);
+
+        if (!stale)
+        {
+            const juce::SpinLock::ScopedLockType hold (engine.lock);
+            const auto found = engine.liveRows.find (static_cast<Vexla::Instrument> (entry.row));
+            if (found == engine.liveRows.end())
+            {
+                stale = true;
+            }
+            else
+            {
+                const auto& pattern = found->second;
+                const auto steps = pattern.velocity.begin() + juce::jlimit (0, Vexla::RowPattern::maxSteps, pattern.length);
+                const bool hasHits = std::any_of (pattern.velocity.begin(), steps, [] (int v)
+                                                  { return v > 0; });
+                resolveRowOutput (engine, entry.row, engineOctave (engine), output);
+                stale = !hasHits || output.channel != entry.channel || !output.contains (entry.note);
+            }
+        }
+
+        if (stale)
+        {
+            addNoteOffMessage (midi, entry.channel, entry.note, 0);
+            sounding.removeAt (i);
+        }
+    }
+}
+
+void emitNoteEvents (BlockNoteEvents& events, SoundingNotes& sounding, juce::MidiBuffer& midi)
+{
+    const auto key = [] (const BlockNoteEvent& e)
+    { return std::make_tuple (e.samplePosition, e.channel, e.note); };
+
+    std::sort (events.begin(), events.end(), [&] (const BlockNoteEvent& a, const BlockNoteEvent& b)
+               { return key (a) < key (b); });
+
+    int kept = 0;
+    for (auto* e = events.begin(); e != events.end(); ++e)
+    {
+        if (kept > 0)
+        {
+            auto& last = *(events.begin() + kept - 1);
+            if (key (last) == key (*e))
+            {
+                if (e->velocity > last.velocity)
+                {
+                    last.velocity = e->velocity;
+                    last.row = e->row;
+                }
+                continue;
+            }
+        }
+        *(events.begin() + kept++) = *e;
+    }
+    events.truncate (kept);
+
+    for (const auto& e : events)
+    {
+        if (const auto index = sounding.indexOf (e.channel, e.note); index >= 0)
+        {
+            addNoteOffMessage (midi, e.channel, e.note, e.samplePosition);
+            sounding.removeAt (index);
+        }
+
+        // A note that cannot be tracked is not started: it could never be switched off.
+        if (e.velocity > 0 && sounding.add ({e.row, e.note, e.channel}))
+            addNoteOnMessage (midi, e.channel, e.note, std::min (e.velocity, 127), e.samplePosition);
+    }
+}

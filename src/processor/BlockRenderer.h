@@ -1,0 +1,81 @@
+#pragma once
+
+#include "processor/SoundingNotes.h"
+
+#include <JuceHeader.h>
+
+#include <array>
+
+class PatternEngine;
+
+/** One note to send in a block: velocity 1..127 for a note-on, 0 for a silent strike (which only
+    switches off an equal sounding note). */
+struct BlockNoteEvent
+{
+    int row = 0;
+    int note = 0;
+    int velocity = 0;
+    int samplePosition = 0;
+    int channel = 1;
+};
+
+/** The events of one block, in a fixed-capacity array so that rendering never allocates. Events
+    past the capacity are dropped. */
+class BlockNoteEvents
+{
+public:
+    static constexpr int capacity = 8192;
+
+    int size() const noexcept { return count; }
+    const BlockNoteEvent& operator[] (int index) const noexcept { return events[(size_t)index]; }
+    BlockNoteEvent* begin() noexcept { return events.data(); }
+    BlockNoteEvent* end() noexcept { return events.data() + count; }
+
+    /** False (nothing stored) when full. */
+    bool add (const BlockNoteEvent& event) noexcept
+    {
+        if (count == capacity)
+            return false;
+        events[(size_t)count++] = event;
+        return true;
+    }
+
+    /** Keeps the first newSize events. */
+    void truncate (int newSize) noexcept { count = juce::jlimit (0, count, newSize); }
+    void clear() noexcept { count = 0; }
+
+private:
+    std::array<BlockNoteEvent, capacity> events{};
+    int count = 0;
+};
+
+/** What the sequencer hands the renderer for one playing block. Positions are on the scaled
+    timeline (host beats times the speed factor), where a step is a quarter of a beat; the block
+    covers numSamples samples from startBeat at samplesPerBeat samples per scaled beat. */
+struct BlockInputs
+{
+    double startBeat = 0.0;
+    double samplesPerBeat = 0.0;
+    double sampleRate = 0.0;
+    int numSamples = 0;
+    float humanize = 0.0f; ///< 0..1
+    float drift = 0.0f;    ///< 0..1
+    float chaos = 0.0f;    ///< 0..1
+    int muteMask = 0;      ///< bit r set: row r is muted
+};
+
+/** Turns the engine's live rows into the block's note events, with chance, chaos, humanize,
+    drift, hat velocity and the octave shift applied. Replaces the list's contents. Takes the
+    engine's lock for the whole pass; allocation-free. An invalid block (no samples, a
+    non-finite position, a sample rate or beat length that is not positive and finite) renders
+    nothing. */
+void renderBlockEvents (PatternEngine& engine, const BlockInputs& inputs, BlockNoteEvents& events);
+
+/** Switches off, at sample 0, every sounding note whose row is muted, has no hits any more, or no
+    longer sounds that note on that channel (a kit edit, an octave change, a new sound choice).
+    Takes the engine's lock per entry; call it without holding it. */
+void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi);
+
+/** Sorts and merges the events, then writes them: for each, the note-off of an equal sounding
+    note, then the note-on when the velocity is above 0, keeping `sounding` up to date. */
+void emitNoteEvents (BlockNoteEvents& events, SoundingNotes& sounding, juce::MidiBuffer& midi);
