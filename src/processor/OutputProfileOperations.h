@@ -1,0 +1,31 @@
+#pragma once
+
+#include "bridge/McpPluginBridge.h"
+#include "engine/PatternEngine.h"
+
+#include <JuceHeader.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+/** What the assistant's output-profile operations reach of the processor: its two engines, the
+    activation of a profile on both, its external-change markers and the host notification. */
+struct OutputProfileOperationTarget
+{
+    PatternEngine& editEngine;
+    PatternEngine& audioEngine;
+    std::atomic<std::uint64_t>& externalChangeCounter;
+    juce::uint32& lastExternalChangeMs;
+    std::function<bool (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks)> setActiveOutputProfile;
+    std::function<void (const juce::AudioProcessor::ChangeDetails&)> updateHostDisplay;
+};
+
+/** Records that the output profiles changed outside the editor (the counter grows, the time is
+    noted) and, when asked, tells the host that the plug-in's state changed. */
+void noteExternalProfileChange (OutputProfileOperationTarget& processor, bool notifyHost);
+
+/** Runs one of the assistant's "vexla_*_output_profile" operations on the message thread: lists,
+    reads, validates, creates, updates or deletes output profiles or makes one active. Fills the
+    response's payload, error code and change flag; the result carries the error message. */
+juce::Result handleOutputProfileOperation (OutputProfileOperationTarget& processor, const juce::String& operation, const juce::var& payload, trovik::McpPluginBridge::ProductResourceResponse& response);
