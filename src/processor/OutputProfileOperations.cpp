@@ -1,5 +1,6 @@
 #include "processor/OutputProfileOperations.h"
 
+#include "processor/VexlaAudioProcessor.h"
 #include "profiles/DeviceProfile.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/ProfileValidation.h"
@@ -404,4 +405,30 @@ juce::Result handleOutputProfileOperation (OutputProfileOperationTarget& process
         return setActiveProfile (processor, payload, response);
 
     return failProfileOperation (response, "UNSUPPORTED_OPERATION", "Unsupported Vexla output profile operation");
+}
+
+OutputProfileOperationTarget outputProfileTargetOf (VexlaAudioProcessor& processor)
+{
+    return {processor.editEngine, processor.audioEngine, processor.externalChangeCounter, processor.lastExternalChangeMs,
+            [&processor] (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks)
+            { return processor.setActiveOutputProfile (id, saveCurrentMasks, restoreSavedMasks); },
+            [&processor] (const juce::AudioProcessor::ChangeDetails& details)
+            { processor.updateHostDisplay (details); }};
+}
+
+void noteExternalProfileChange (VexlaAudioProcessor& processor, bool notifyHost)
+{
+    auto target = outputProfileTargetOf (processor);
+    noteExternalProfileChange (target, notifyHost);
+}
+
+juce::Result handleOutputProfileOperation (VexlaAudioProcessor& processor, const juce::String& operation, const juce::var& payload, Response& response)
+{
+    auto target = outputProfileTargetOf (processor);
+    return handleOutputProfileOperation (target, operation, payload, response);
+}
+
+juce::Result handleOutputProfileTool (VexlaAudioProcessor& processor, const juce::String& operation, const juce::var& payload, Response& response)
+{
+    return handleOutputProfileOperation (processor, operation, payload, response);
 }

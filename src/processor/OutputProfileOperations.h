@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+class VexlaAudioProcessor;
+
 /** What the assistant's output-profile operations reach of the processor: its two engines, the
     activation of a profile on both, its external-change markers and the host notification. */
 struct OutputProfileOperationTarget
@@ -29,3 +31,13 @@ void noteExternalProfileChange (OutputProfileOperationTarget& processor, bool no
     reads, validates, creates, updates or deletes output profiles or makes one active. Fills the
     response's payload, error code and change flag; the result carries the error message. */
 juce::Result handleOutputProfileOperation (OutputProfileOperationTarget& processor, const juce::String& operation, const juce::var& payload, trovik::McpPluginBridge::ProductResourceResponse& response);
+
+/** The processor's side of the operations: its engines, activation, markers and host. */
+OutputProfileOperationTarget outputProfileTargetOf (VexlaAudioProcessor& processor);
+
+void noteExternalProfileChange (VexlaAudioProcessor& processor, bool notifyHost);
+
+juce::Result handleOutputProfileOperation (VexlaAudioProcessor& processor, const juce::String& operation, const juce::var& payload, trovik::McpPluginBridge::ProductResourceResponse& response);
+
+/** The processor's product-resource callback for its assistant bridge. */
+juce::Result handleOutputProfileTool (VexlaAudioProcessor& processor, const juce::String& operation, const juce::var& payload, trovik::McpPluginBridge::ProductResourceResponse& response);

@@ -1,6 +1,7 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/PatternEngine.h"
 #include "processor/OutputProfileOperations.h"
+#include "processor/VexlaAudioProcessor.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/ProfileValidation.h"
 #include "trovik/core/JsonText.h"
@@ -654,4 +655,23 @@ TEST_F (OutputProfileOperations, SetActiveRefusals)
     }
     EXPECT_EQ (activeOn (processor.editEngine), generalMidiProfileId);
     EXPECT_EQ (processor.externalChangeCounter.load(), 0u);
+}
+
+TEST (OutputProfileTool, TheProcessorServesTheOperationsOnBothOfItsEngines)
+{
+    VexlaAudioProcessor processor;
+    Response response;
+    const auto created = handleOutputProfileTool (processor, "vexla_create_output_profile", json (R"({"activate": true, "profile": )" + kitBody + "}"), response);
+    ASSERT_TRUE (created.wasOk()) << created.getErrorMessage();
+
+    const auto id = response.payload["activeProfileId"].toString();
+    EXPECT_TRUE (id.startsWith ("user_"));
+    EXPECT_EQ (FakeProcessor::selectedId (processor.editEngine), id);
+    EXPECT_EQ (FakeProcessor::selectedId (processor.audioEngine), id);
+    EXPECT_EQ (processor.externalChangeCounter.load(), 1u);
+    EXPECT_NE (processor.lastExternalChangeMs, 0u);
+    EXPECT_EQ (sha256Of (userProfileFile (id)), response.payload["profile"]["revision"].toString());
+
+    noteExternalProfileChange (processor, false);
+    EXPECT_EQ (processor.externalChangeCounter.load(), 2u);
 }
