@@ -2,6 +2,7 @@
 
 #include "bridge/ApplyPortableProject.h"
 #include "bridge/PortableProject.h"
+#include "processor/OutputProfileOperations.h"
 #include "processor/ParameterLayout.h"
 #include "processor/SectionParameter.h"
 #include "processor/SectionSteps.h"
@@ -129,8 +130,8 @@ VexlaAudioProcessor::VexlaAudioProcessor()
     { return describeForBridge(); };
     bridgeConfig.onApplied = [this] (const juce::String& changeId)
     { markBridgeApplied (changeId); };
-    // The output-profile operations are served once they exist; until then the bridge answers
-    // them as unsupported.
+    bridgeConfig.productResource = [this] (const juce::String& operation, const juce::var& payload, trovik::McpPluginBridge::ProductResourceResponse& response)
+    { return handleOutputProfileTool (*this, operation, payload, response); };
     bridgeConfig.navigationKeys.add ("activeSectionIndex");
     mcpBridge = std::make_unique<trovik::McpPluginBridge> (std::move (bridgeConfig));
 
