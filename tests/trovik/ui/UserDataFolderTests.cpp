@@ -8,5 +8,5 @@ TEST (UserDataFolder, AppendsNonEmptyComponentsUnderTheConfigFolder)
     EXPECT_EQ (trovik::resolveUserDataFolder ("TROVIK/Shared"), config.getChildFile ("TROVIK").getChildFile ("Shared"));
     EXPECT_EQ (trovik::resolveUserDataFolder ("\\TROVIK//MCP\\bridge/"), config.getChildFile ("TROVIK/MCP/bridge"));
     EXPECT_EQ (trovik::resolveUserDataFolder (""), config);
-    EXPECT_FALSE (config.getChildFile ("TROVIK").exists());
+    EXPECT_FALSE (trovik::resolveUserDataFolder ("NotCreated/ByResolving").getParentDirectory().exists());
 }
