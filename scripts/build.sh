@@ -6,12 +6,7 @@ type="${1:-Release}"
 shift || true
 build_dir="$root/build/$(echo "$type" | tr '[:upper:]' '[:lower:]')"
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    # Relative paths let checkouts in other folders share one cache.
-    export CCACHE_BASEDIR="$root"
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source "$root/scripts/ccache-launcher.sh"
 
 # The LV2 step of the build runs the plug-in: keep it away from the real HOME.
 build_home="$(mktemp -d /tmp/vexla-build-home-XXXXXX)"

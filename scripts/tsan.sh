@@ -5,11 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 filter="${1:-*WhileTheEditorEdits*}"
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    export CCACHE_BASEDIR="$root"
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source "$root/scripts/ccache-launcher.sh"
 
 test_home="$(mktemp -d /tmp/vexla-tsan-home-XXXXXX)"
 trap 'rm -rf "$test_home"' EXIT
