@@ -35,15 +35,7 @@ juce::Result applyPortableProject (VexlaAudioProcessor& processor, const juce::v
     SongMode::clearPatternRoutingMaps (song.sections.begin(), song.sections.end());
     SongMode::normaliseSong (song);
 
-    // Chaotic Fill off: the fill's saved rows are dropped because a new pattern replaces the
-    // live and base rows below.
-    {
-        const juce::SpinLock::ScopedLockType hold (engine.lock);
-        engine.fillActive = false;
-        engine.fillSavedLive.reset();
-        engine.fillSavedBase.reset();
-        engine.fillSteps.clear();
-    }
+    engine.setFillMode (false);
 
     const int count = (int)song.sections.size();
     const int active = count > 0 ? juce::jlimit (0, count - 1, song.activeSectionIndex) : 0;

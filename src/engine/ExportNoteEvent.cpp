@@ -1,6 +1,7 @@
 #include "engine/ExportNoteEvent.h"
 
 #include "engine/Instrument.h"
+#include "engine/PatternEngine.h"
 
 #include <algorithm>
 #include <tuple>
@@ -75,6 +76,26 @@ void layoutRowExportEvents (const RowPattern& row, int rowIndex, const std::vect
             addNotes (start, start + std::max (share, 1) - 1, subHits[j]);
         }
     }
+}
+
+void renderRowExportEvents (const int& ticksPerStep, PatternEngine& engine, int row, int startTick, std::vector<ExportNoteEvent>& events)
+{
+    const auto data = engine.getRow (row);
+
+    std::vector<int> notes;
+    {
+        const juce::SpinLock::ScopedLockType hold (engine.lock);
+        if (const auto mask = engine.liveVariantMasks.find (static_cast<Instrument> (row)); mask != engine.liveVariantMasks.end())
+            notes = engine.enabledNotes (row, mask->second);
+    }
+
+    if (notes.empty())
+        return;
+
+    const auto channels = engine.getRowChannels();
+    const auto channel = channels.find (row);
+    layoutRowExportEvents (data, row, notes, channel != channels.end() ? channel->second : 1, engine.octaveOffset.load(),
+                           ticksPerStep, startTick, events);
 }
 
 void sortAndMergeExportEvents (std::vector<ExportNoteEvent>& events)

@@ -66,8 +66,6 @@ void PatternEngine::loadPattern (const Vexla::PatternData& pattern)
 
 void PatternEngine::applyPattern (const Vexla::PatternData& pattern, const std::optional<Vexla::PatternData>& basePattern, int newLibraryIndex, bool refreshFill)
 {
-    juce::ignoreUnused (refreshFill);
-
     loadRows (pattern, liveRows, liveVariantMasks, liveClockDivisions);
 
     if (basePattern.has_value())
@@ -91,6 +89,21 @@ void PatternEngine::applyPattern (const Vexla::PatternData& pattern, const std::
                                                                                    : std::string();
 
     recomputeEditedSteps();
+
+    if (refreshFill && fillActive)
+    {
+        // The loaded pattern becomes the fill's saved pattern and is varied afresh.
+        const auto live = buildPattern (patternName, patternSection, liveRows, liveVariantMasks, liveClockDivisions);
+        const auto base = buildPattern (patternName, patternSection, baseRows, baseVariantMasks, baseClockDivisions);
+
+        if (!generateFill (live, base))
+        {
+            fillActive = false;
+            fillSavedLive.reset();
+            fillSavedBase.reset();
+            fillSteps.clear();
+        }
+    }
 }
 
 void PatternEngine::loadRows (const Vexla::PatternData& pattern, RowMap& rows, MaskMap& masks, ClockDivisionMap& clockDivisions) const
@@ -196,12 +209,7 @@ Vexla::PatternData PatternEngine::buildPattern (const std::string& name, const s
 
     for (const auto& [row, mask] : masks)
     {
-        const auto& choices = DeviceProfiles::selectedProfileRow (catalog, row);
-        std::vector<int> notes;
-        for (size_t i = 0; i < std::min (mask.size(), choices.size()); ++i)
-            if (mask[i])
-                notes.push_back (choices[i].note);
-
+        auto notes = enabledNotes (row, mask);
         if (!notes.empty())
         {
             pattern.noteMappings[row] = notes.front();
@@ -210,6 +218,16 @@ Vexla::PatternData PatternEngine::buildPattern (const std::string& name, const s
     }
 
     return pattern;
+}
+
+std::vector<int> PatternEngine::enabledNotes (int row, const std::vector<bool>& mask) const
+{
+    const auto& choices = DeviceProfiles::selectedProfileRow (catalog, row);
+    std::vector<int> notes;
+    for (size_t i = 0; i < std::min (mask.size(), choices.size()); ++i)
+        if (mask[i])
+            notes.push_back (choices[i].note);
+    return notes;
 }
 
 bool PatternEngine::selectProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks)

@@ -94,10 +94,44 @@ public:
     /** Marks every live hit that has no base hit. Caller holds the lock. */
     void recomputeEditedSteps();
 
+    /** The notes of the row's sounds in the selected profile whose mask bit is set, in sound
+        order. Caller holds the lock. */
+    std::vector<int> enabledNotes (int row, const std::vector<bool>& mask) const;
+
+    /** Saves live and base as the fill's patterns and installs their Chaotic Fill variations
+        with fill marks on the steps the variation added or changed. False, with nothing
+        changed, when live has no rows. Caller holds the lock. */
+    bool generateFill (const Vexla::PatternData& live, const Vexla::PatternData& base);
+
     /** Takes the lock and selects the profile with that id, resetting the masks to its
         defaults; optionally remembers the old profile's masks and restores the new one's.
         False, with nothing changed, when no profile has the id. */
     bool selectProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks);
+
+    // Step editing and the fill switch (each takes the lock) -------------------------------
+
+    /** A copy of the live row; the default row (16 steps, no hits) when it is absent. */
+    Vexla::RowPattern getRow (int row);
+
+    /** Puts the step back as the base row has it (off where the base has no such step) and
+        drops its edit mark. False when the step already matches or lies outside the row. */
+    bool revertStep (int row, int step);
+
+    /** Sets a step's velocity (0 or less turns it off and drops its ratchet) and marks it
+        unless the base row has a hit there. Creates an absent row. */
+    void setStepVelocity (int row, int step, int velocity);
+
+    /** Adds delta sub-hits to a step (at most 9; one is a plain hit, none turns it off),
+        starting an off step at velocity 110. Creates an absent row. */
+    void adjustSubHits (int row, int step, int delta);
+
+    /** Switches Chaotic Fill on (saving the pattern and installing its variation) or off
+        (bringing the saved pattern back). False only when there are no rows to vary. */
+    bool setFillMode (bool on);
+
+    /** Whether a fill could start: the saved pattern's rows while the fill is on, else the
+        live rows. */
+    bool hasActiveRows();
 
     // Output-profile store and sound choices (each takes the lock unless said otherwise) -----
 

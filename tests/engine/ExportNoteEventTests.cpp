@@ -1,5 +1,6 @@
 #include "engine/ExportNoteEvent.h"
 #include "engine/Instrument.h"
+#include "engine/PatternEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -125,4 +126,82 @@ TEST (ExportNoteEvent, SortingMergesEventsOfOneTickChannelAndNote)
     std::vector<ExportNoteEvent> none;
     sortAndMergeExportEvents (none);
     EXPECT_TRUE (none.empty());
+}
+
+namespace
+{
+/** The events the engine's live rows render to, every row from the same start tick, sorted. */
+std::string renderRows (PatternEngine& engine, std::initializer_list<int> rows, int startTick = 0)
+{
+    std::vector<ExportNoteEvent> events;
+    for (auto row : rows)
+        renderRowExportEvents (ticksPerStep, engine, row, startTick, events);
+    sortAndMergeExportEvents (events);
+    return describe (events);
+}
+
+void loadRows (PatternEngine& engine, std::map<Instrument, std::string> rows)
+{
+    PatternData pattern;
+    pattern.name = "Export";
+    pattern.instruments = std::move (rows);
+    engine.loadPattern (pattern);
+}
+
+void setProfileChannel (PatternEngine& engine, int row, int channel)
+{
+    const juce::SpinLock::ScopedLockType hold (engine.lock);
+    for (auto& profile : engine.catalog.profiles)
+        if (profile.id == engine.catalog.selectedId)
+            profile.instruments[row].channel = channel;
+}
+} // namespace
+
+TEST (ExportNoteEvent, RendersTheEnginesLiveRowsWithTheirSoundsAndChannels)
+{
+    PatternEngine engine;
+    loadRows (engine, {{BD, "....a"}, {SN, "[gxa]"}, {CH, "x...[gx]"}});
+
+    EXPECT_EQ (renderRows (engine, {BD, SN, CH}), "{0-79 ch10 n38 v70}{0-239 ch10 n42 v94}{80-159 ch10 n38 v110}{160-239 ch10 n38 v127}"
+                                                  "{960-1199 ch10 n36 v127}{960-1079 ch10 n42 v60}{1080-1199 ch10 n42 v94}");
+    EXPECT_EQ (renderRows (engine, {BD}, 3840), "{4800-5039 ch10 n36 v127}");
+
+    engine.octaveOffset = -1;
+    EXPECT_EQ (renderRows (engine, {BD}), "{960-1199 ch10 n24 v127}");
+    engine.octaveOffset = 0;
+
+    // Layered sounds each sound; a channel of 0 (a note-off status) or above 16 becomes 1.
+    {
+        const juce::SpinLock::ScopedLockType hold (engine.lock);
+        engine.enableVariantsForNotes (engine.liveVariantMasks, BD, {35, 36});
+    }
+    setProfileChannel (engine, BD, 0);
+    EXPECT_EQ (renderRows (engine, {BD}), "{960-1199 ch1 n35 v127}{960-1199 ch1 n36 v127}");
+    setProfileChannel (engine, BD, 17);
+    EXPECT_EQ (renderRows (engine, {BD}), "{960-1199 ch1 n35 v127}{960-1199 ch1 n36 v127}");
+    setProfileChannel (engine, BD, 2);
+    EXPECT_EQ (renderRows (engine, {BD}), "{960-1199 ch2 n35 v127}{960-1199 ch2 n36 v127}");
+
+    // Absent rows and rows whose sounds are all off render nothing.
+    EXPECT_EQ (renderRows (engine, {D1, OH, 6, -1}), "");
+    {
+        const juce::SpinLock::ScopedLockType hold (engine.lock);
+        engine.liveVariantMasks[SN].assign (engine.liveVariantMasks[SN].size(), false);
+        engine.liveVariantMasks.erase (CH);
+    }
+    EXPECT_EQ (renderRows (engine, {SN, CH}), "");
+}
+
+TEST (ExportNoteEvent, RowsOnTheSameNoteMergeAcrossRows)
+{
+    PatternEngine engine;
+    loadRows (engine, {{SN, "x...[gx]"}, {D1, "a...g"}});
+    {
+        const juce::SpinLock::ScopedLockType hold (engine.lock);
+        // Both rows offer the hand clap.
+        engine.enableVariantsForNotes (engine.liveVariantMasks, SN, {39});
+        engine.enableVariantsForNotes (engine.liveVariantMasks, D1, {39});
+    }
+
+    EXPECT_EQ (renderRows (engine, {SN, D1}), "{0-239 ch10 n39 v127}{960-1199 ch10 n39 v70}{1080-1199 ch10 n39 v110}");
 }

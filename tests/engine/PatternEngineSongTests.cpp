@@ -367,6 +367,13 @@ TEST (PatternEngineSong, AudioThreadReadsWhileTheEditorEdits)
                                engine.getSectionSettings (index, speed, humanize, drift, chaos);
                                auto inSection = engine.locateInSection (position.sectionIndex, position.offsetInSection);
                                engine.getSectionPattern (position.sectionIndex, juce::jmax (0, inSection.patternIndex), pattern);
+                               {
+                                   // A section without patterns plays the edit engine's rows under its lock.
+                                   const Lock hold (engine.lock);
+                                   for (const auto& [row, data] : engine.liveRows)
+                                       if (data.length < 16)
+                                           ++badReads;
+                               }
                                juce::ignoreUnused (engine.rowPreview[0].load(), engine.octaveOffset.load(), engine.changeCounter.load());
                                ppq += 0.25;
                            } });
@@ -382,8 +389,10 @@ TEST (PatternEngineSong, AudioThreadReadsWhileTheEditorEdits)
             const Lock hold (engine.lock);
             engine.applyPattern (patternRepeating (1 + i % 8, "Edit"), std::nullopt, i % 5, true);
         }
+        engine.setFillMode (i % 3 != 0);
         engine.setCurrentSectionSettings (i % 5, 0.5f, 0.1f, 0.2f);
         engine.loadPattern (patternRepeating (2));
+        engine.setFillMode (i % 2 == 0);
         engine.rowPreview[i % 6] = i;
         engine.octaveOffset = i % 9 - 4;
     }
