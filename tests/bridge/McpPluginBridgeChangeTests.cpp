@@ -171,6 +171,42 @@ TEST_F (BridgeFixture, UndoKeepsTheLastTenChangesAndRefusesAfterAnOutsideEdit)
     EXPECT_EQ (project["sectionPlaybackMode"].toString(), "advanceSections");
 }
 
+TEST_F (BridgeFixture, UndoKeepsAtMostSixteenMiBOfEarlierProjects)
+{
+    // A project named by its one section whose canonical text is exactly the given size.
+    const auto padded = [] (const juce::String& name, int bytes)
+    {
+        auto p = projectWith ({name}, 0);
+        const auto textBytes = [&p]
+        {
+            juce::var canonical;
+            McpPluginBridge::canonicaliseJson (p, canonical);
+            return (int)trovik::json::toText (canonical, trovik::json::Layout::multiLine, 15).getNumBytesAsUTF8();
+        };
+        p.getDynamicObject()->setProperty ("pad", "");
+        p.getDynamicObject()->setProperty ("pad", juce::String::repeatedString ("x", bytes - textBytes()));
+        EXPECT_EQ (textBytes(), bytes);
+        return p;
+    };
+
+    // Six changes from a small project: the last five earlier projects hold exactly 16 MiB
+    // together and stay; the small first one would take them above and goes.
+    constexpr int share = 16777216 / 5;
+    start();
+    for (int i = 1; i <= 6; ++i)
+    {
+        const auto name = "P" + juce::String (i);
+        const auto next = i == 6 ? projectWith ({name}, 0) : padded (name, i == 1 ? share + 1 : share);
+        expectOk (ask ("set_json", {{"expectedRevision", revision()}, {"changeId", "s" + juce::String (i)}, {"project", next}}), true);
+    }
+
+    int undone = 0;
+    while ((bool)ask ("undo", {{"expectedRevision", revision()}, {"changeId", "u" + juce::String (undone)}})["ok"])
+        ++undone;
+    EXPECT_EQ (undone, 5);
+    EXPECT_EQ (project["sections"][0]["name"].toString(), "P1");
+}
+
 TEST_F (BridgeFixture, ReadOnlyInstancesRefuseChangesWithTheirReasonAsCode)
 {
     start();
