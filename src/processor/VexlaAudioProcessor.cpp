@@ -350,9 +350,6 @@ void VexlaAudioProcessor::setCurrentProgram (int) {}
 const juce::String VexlaAudioProcessor::getProgramName (int) { return "Default"; }
 void VexlaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void VexlaAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void VexlaAudioProcessor::setStateInformation (const void*, int) {}
-
 juce::VST3ClientExtensions* VexlaAudioProcessor::getVST3ClientExtensions() { return &telemetryHostContext; }
 
 void VexlaAudioProcessor::setIHostApplication (Steinberg::FUnknown* host) { telemetryHostContext.setIHostApplication (host); }

@@ -53,6 +53,11 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** Builds the saved-state block into destData, replacing what it held. */
+    void writeStateInformation (juce::MemoryBlock& destData);
+    /** Reads a saved-state block and applies it; a foreign, damaged or invalid block changes
+        nothing but the kit editor's row previews. */
+    void restoreStateInformation (const void* data, int sizeInBytes);
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** The extensions that record the host's name for telemetry. */
