@@ -155,10 +155,9 @@ std::unique_ptr<VexlaAudioProcessor> makeSessionProcessor (bool fillOn)
         const juce::SpinLock::ScopedLockType hold (engine.lock);
         engine.applyPattern (engine.library[2], std::nullopt, 2, true);
         engine.liveVariantMasks[Vexla::BD] = {true, true};
-        engine.liveRows[Vexla::BD].velocity[1] = 100;
-        engine.liveRows[Vexla::SN].velocity[3] = 70;
-        engine.recomputeEditedSteps();
     }
+    engine.setStepVelocity (Vexla::BD, 1, 100);
+    engine.setStepVelocity (Vexla::SN, 3, 70);
     engine.octaveOffset.store (2);
     engine.setRowChannels ({{2, 5}, {5, 11}});
 
