@@ -410,9 +410,9 @@ TEST (ProcessorState, ForeignOrDamagedBlocksChangeNothing)
     auto truncated = good;
     truncated.setSize (good.getSize() / 2);
 
-    juce::String deep;
+    std::string deep;
     for (int i = 0; i < 40000; ++i)
-        deep << "<LivePattern>";
+        deep += "<LivePattern>";
 
     const struct
     {
@@ -423,7 +423,7 @@ TEST (ProcessorState, ForeignOrDamagedBlocksChangeNothing)
         {"another magic", wrongMagic},
         {"stored length 0", blockAround (juce::MemoryBlock (good.getData(), good.getSize()), 0)},
         {"cut in half", truncated},
-        {"nested 40000 deep", blockOfText ("<VexlaState>" + deep)},
+        {"nested 40000 deep", blockOfText ("<VexlaState>" + juce::String (deep))},
         {"another root", blockOfText (before.replace ("VexlaState", "OtherState"))},
         {"a document type", blockOfText ("<!DOCTYPE VexlaState [<!ENTITY x \"<a/>\">]>" + before.fromFirstOccurrenceOf ("?>", false, false))},
     };

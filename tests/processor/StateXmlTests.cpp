@@ -17,12 +17,12 @@ std::unique_ptr<juce::XmlElement> read (const juce::MemoryBlock& block)
 
 juce::String nested (int depth)
 {
-    juce::String text;
+    std::string text;
     for (int i = 0; i < depth; ++i)
-        text << "<a>";
+        text += "<a>";
     for (int i = 0; i < depth; ++i)
-        text << "</a>";
-    return text;
+        text += "</a>";
+    return juce::String (text);
 }
 } // namespace
 
