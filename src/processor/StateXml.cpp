@@ -42,19 +42,9 @@ public:
             if (*p == 0)
                 return false;
 
-            if (startsWith ("<!--"))
+            if (const auto skipped = skipIgnoredMarkup (true); skipped != Skipped::nothing)
             {
-                if (!skipPast ("-->"))
-                    return false;
-            }
-            else if (startsWith ("<![CDATA["))
-            {
-                if (!skipPast ("]]>"))
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                if (!skipPast ("?>"))
+                if (skipped == Skipped::unterminated)
                     return false;
             }
             else if (startsWith ("</"))
@@ -114,26 +104,35 @@ private:
             ++p;
     }
 
+    enum class Skipped
+    {
+        nothing,
+        markup,
+        unterminated
+    };
+
+    /** Skips a comment or a processing instruction (the XML declaration is one), and inside
+        elements a CDATA section, when one starts here. */
+    Skipped skipIgnoredMarkup (bool insideElements)
+    {
+        const char* terminator = startsWith ("<!--")                          ? "-->"
+                                 : startsWith ("<?")                          ? "?>"
+                                 : insideElements && startsWith ("<![CDATA[") ? "]]>"
+                                                                              : nullptr;
+        if (terminator == nullptr)
+            return Skipped::nothing;
+        return skipPast (terminator) ? Skipped::markup : Skipped::unterminated;
+    }
+
     /** White space, the XML declaration, comments and processing instructions before the root. */
     bool skipMarkupOutsideElements()
     {
         while (true)
         {
             skipWhitespace();
-            if (startsWith ("<!--"))
-            {
-                if (!skipPast ("-->"))
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                if (!skipPast ("?>"))
-                    return false;
-            }
-            else
-            {
-                return true;
-            }
+            const auto skipped = skipIgnoredMarkup (false);
+            if (skipped != Skipped::markup)
+                return skipped == Skipped::nothing;
         }
     }
 
