@@ -131,6 +131,155 @@ int clampedActiveSection (PatternEngine& engine, int& sectionCount)
     sectionCount = (int)engine.song.sections.size();
     return sectionCount > 0 ? juce::jlimit (0, sectionCount - 1, engine.song.activeSectionIndex) : 0;
 }
+/** The working values of the document's pieces: live and fill base patterns, variant flags
+    with their notes, channels, clock divisions, song and chain (older forms included). */
+RestoredStateValues readDocumentValues (const juce::XmlElement& root, PatternEngine& editEngine)
+{
+    RestoredStateValues values;
+    values.livePattern = readPatternPayload (root, StateNames::livePattern);
+    values.fillBase = readPatternPayload (root, StateNames::fillBasePattern);
+
+    if (const auto* noteLayers = StateXml::firstChildNamed (root, StateNames::noteLayers))
+        readNoteLayers (*noteLayers, values, editEngine);
+    else if (!values.livePattern.has_value())
+        LegacyStateMigration::readNoteMappings (root, values);
+
+    readMidiChannels (root, values);
+    LegacyStateMigration::readClockDivisions (root, values);
+
+    juce::String ignoredMessage; // readers of stored data report nothing
+    if (const auto text = payloadOf (StateXml::firstChildNamed (root, StateNames::sectionedProject)); text.isNotEmpty())
+        values.songRead = SongMode::parseSongJson (values.song, text, ignoredMessage);
+
+    if (const auto* chain = StateXml::firstChildNamed (root, StateNames::songChain))
+    {
+        if (const auto text = payloadOf (chain); text.isNotEmpty())
+            values.chainRead = SongMode::parseSequenceJson (values.chain, text, ignoredMessage);
+        else
+            LegacyStateMigration::readChainSteps (*chain, editEngine.library, values);
+    }
+
+    return values;
+}
+
+/** A song for every document: the chain alone under the selected name when no song was read,
+    and names and patterns for sections that lack them. */
+void completeSong (RestoredStateValues& values, const juce::String& selectedName, VexlaAudioProcessor& processor)
+{
+    if (!values.songRead)
+    {
+        if (!values.chainRead || values.chain.sequence.empty())
+        {
+            values.chain.sequence = {resolveRestoredLivePattern (values.livePattern, processor)};
+            const juce::ScopedLock hold (processor.selectionLock);
+            processor.selectedSongSlotIndex = 0;
+        }
+        values.song = songOfOneSection (selectedName, std::move (values.chain.sequence));
+    }
+
+    SongMode::normaliseSong (values.song);
+    for (size_t i = 0; i < values.song.sections.size(); ++i)
+    {
+        auto& section = values.song.sections[i];
+        if (section.name.trim().isEmpty())
+            section.name = "Section " + juce::String (i + 1);
+        if (section.sequence.empty())
+            section.sequence = {resolveRestoredLivePattern (values.livePattern, processor)};
+    }
+}
+
+/** The song as it was when the pending edit began; none when the element is missing, empty or
+    unreadable. */
+std::optional<SongMode::SectionedProject> readBaseline (const juce::XmlElement& root)
+{
+    SongMode::SectionedProject song;
+    juce::String ignoredMessage;
+    const auto text = payloadOf (StateXml::firstChildNamed (root, StateNames::dirtyProjectBaseline));
+    if (text.isEmpty() || !SongMode::parseSongJson (song, text, ignoredMessage) || song.sections.empty())
+        return std::nullopt;
+    return song;
+}
+
+/** Every note the restored document plays, per row: the stored variant notes, then the note
+    layers of the song, the baseline, the live pattern and the fill base, then older one-note
+    mappings. */
+PatternEngine::VariantNotes noteMapOf (const RestoredStateValues& values, const std::optional<SongMode::SectionedProject>& baseline)
+{
+    std::map<Vexla::Instrument, std::vector<int>> noteMap;
+    for (const auto& [row, notes] : values.candidateNotes)
+        noteMap[static_cast<Vexla::Instrument> (row)] = notes;
+    for (const auto& section : values.song.sections)
+        for (const auto& pattern : section.sequence)
+            SongMode::mergeNoteLayers (noteMap, pattern);
+    if (baseline.has_value())
+        for (const auto& section : baseline->sections)
+            for (const auto& pattern : section.sequence)
+                SongMode::mergeNoteLayers (noteMap, pattern);
+    if (values.livePattern.has_value())
+        SongMode::mergeNoteLayers (noteMap, *values.livePattern);
+    if (values.fillBase.has_value())
+        SongMode::mergeNoteLayers (noteMap, *values.fillBase);
+    for (const auto& [row, note] : values.legacyMappings)
+        noteMap[static_cast<Vexla::Instrument> (row)].push_back (note);
+
+    PatternEngine::VariantNotes variantNotes;
+    for (const auto& [row, notes] : noteMap)
+        variantNotes[(int)row] = notes;
+
+    return variantNotes;
+}
+
+/** Loads the restored pattern (the fill base while Chaotic Fill is on, else the live pattern,
+    else the selected library pattern) and turns the fill back on when the parameter asks. */
+void restorePatternAndFill (VexlaAudioProcessor& processor, const RestoredStateValues& values, int patternIndex)
+{
+    auto& editEngine = processor.editEngine;
+    const bool fill = processor.fillModeValue != nullptr && processor.fillModeValue->load() > 0.5f;
+    const auto selectedEntry = libraryEntry (editEngine, patternIndex);
+    const auto turnFillOn = [&processor, &editEngine]
+    {
+        if (!editEngine.setFillMode (true))
+            if (auto* parameter = processor.parameters.getParameter (ParameterIds::fillMode))
+                parameter->setValueNotifyingHost (0.0f);
+    };
+
+    if (fill && values.fillBase.has_value())
+    {
+        {
+            const Lock hold (editEngine.lock);
+            editEngine.applyPattern (*values.fillBase, selectedEntry, patternIndex, true);
+        }
+        turnFillOn();
+    }
+    else if (values.livePattern.has_value())
+    {
+        {
+            const Lock hold (editEngine.lock);
+            editEngine.applyPattern (*values.livePattern, selectedEntry, patternIndex, true);
+        }
+        if (fill)
+            turnFillOn();
+    }
+    else
+    {
+        if (selectedEntry.has_value())
+        {
+            const Lock hold (editEngine.lock);
+            editEngine.applyPattern (*selectedEntry, std::nullopt, patternIndex, true);
+        }
+        if (!values.savedMasks.empty())
+            editEngine.applyVariantNotes (values.savedMasks, values.candidateNotes);
+        for (const auto& [row, note] : values.legacyMappings)
+        {
+            const Lock hold (editEngine.lock);
+            editEngine.enableVariantsForNotes (editEngine.liveVariantMasks, row, {note});
+        }
+        if (values.hadClockDivisions)
+            editEngine.clearClockDivisions();
+        if (fill)
+            turnFillOn();
+    }
+}
 } // namespace
 
 Vexla::PatternData resolveRestoredLivePattern (const std::optional<Vexla::PatternData>& restoredLivePattern, VexlaAudioProcessor& processor)
@@ -215,59 +364,14 @@ void VexlaAudioProcessor::restoreStateInformation (const void* data, int sizeInB
                               false, false);
     editEngine.setFillMode (false);
 
-    RestoredStateValues values;
-    values.livePattern = readPatternPayload (root, StateNames::livePattern);
-    values.fillBase = readPatternPayload (root, StateNames::fillBasePattern);
+    auto values = readDocumentValues (root, editEngine);
 
-    if (const auto* noteLayers = StateXml::firstChildNamed (root, StateNames::noteLayers))
-        readNoteLayers (*noteLayers, values, editEngine);
-    else if (!values.livePattern.has_value())
-        LegacyStateMigration::readNoteMappings (root, values);
-
-    readMidiChannels (root, values);
-    LegacyStateMigration::readClockDivisions (root, values);
-
-    juce::String ignoredMessage;
-    if (const auto text = payloadOf (StateXml::firstChildNamed (root, StateNames::sectionedProject)); text.isNotEmpty())
-        values.songRead = SongMode::parseSongJson (values.song, text, ignoredMessage);
-
-    if (const auto* chain = StateXml::firstChildNamed (root, StateNames::songChain))
-    {
-        if (const auto text = payloadOf (chain); text.isNotEmpty())
-            values.chainRead = SongMode::parseSequenceJson (values.chain, text, ignoredMessage);
-        else
-            LegacyStateMigration::readChainSteps (*chain, editEngine.library, values);
-    }
-
-    if (!values.songRead)
-    {
-        if (!values.chainRead || values.chain.sequence.empty())
-        {
-            values.chain.sequence = {resolveRestoredLivePattern (values.livePattern, *this)};
-            const juce::ScopedLock hold (selectionLock);
-            selectedSongSlotIndex = 0;
-        }
-        values.song = songOfOneSection (restoredSectionName, std::move (values.chain.sequence));
-    }
-
-    SongMode::normaliseSong (values.song);
-    for (size_t i = 0; i < values.song.sections.size(); ++i)
-    {
-        auto& section = values.song.sections[i];
-        if (section.name.trim().isEmpty())
-            section.name = "Section " + juce::String (i + 1);
-        if (section.sequence.empty())
-            section.sequence = {resolveRestoredLivePattern (values.livePattern, *this)};
-    }
+    completeSong (values, restoredSectionName, *this);
 
     std::optional<SongMode::SectionedProject> baseline;
     if (dirty)
     {
-        SongMode::SectionedProject read;
-        if (const auto text = payloadOf (StateXml::firstChildNamed (root, StateNames::dirtyProjectBaseline)); text.isNotEmpty())
-            if (SongMode::parseSongJson (read, text, ignoredMessage) && !read.sections.empty())
-                baseline = std::move (read);
-
+        baseline = readBaseline (root);
         if (baseline.has_value())
         {
             const juce::ScopedLock hold (selectionLock);
@@ -275,27 +379,7 @@ void VexlaAudioProcessor::restoreStateInformation (const void* data, int sizeInB
         }
     }
 
-    std::map<Vexla::Instrument, std::vector<int>> noteMap;
-    for (const auto& [row, notes] : values.candidateNotes)
-        noteMap[static_cast<Vexla::Instrument> (row)] = notes;
-    for (const auto& section : values.song.sections)
-        for (const auto& pattern : section.sequence)
-            SongMode::mergeNoteLayers (noteMap, pattern);
-    if (baseline.has_value())
-        for (const auto& section : baseline->sections)
-            for (const auto& pattern : section.sequence)
-                SongMode::mergeNoteLayers (noteMap, pattern);
-    if (values.livePattern.has_value())
-        SongMode::mergeNoteLayers (noteMap, *values.livePattern);
-    if (values.fillBase.has_value())
-        SongMode::mergeNoteLayers (noteMap, *values.fillBase);
-    for (const auto& [row, note] : values.legacyMappings)
-        noteMap[static_cast<Vexla::Instrument> (row)].push_back (note);
-
-    PatternEngine::VariantNotes variantNotes;
-    for (const auto& [row, notes] : noteMap)
-        variantNotes[(int)row] = notes;
-
+    const auto variantNotes = noteMapOf (values, baseline);
     editEngine.setVariantNotes (variantNotes);
     juce::String profileId;
     {
@@ -336,51 +420,7 @@ void VexlaAudioProcessor::restoreStateInformation (const void* data, int sizeInB
     loadedSectionIndex.store (-1);
     loadedPatternIndex.store (-1);
 
-    const bool fill = fillModeValue != nullptr && fillModeValue->load() > 0.5f;
-    const auto selectedEntry = libraryEntry (editEngine, patternIndex);
-    const auto turnFillOn = [this]
-    {
-        if (!editEngine.setFillMode (true))
-            if (auto* parameter = parameters.getParameter (ParameterIds::fillMode))
-                parameter->setValueNotifyingHost (0.0f);
-    };
-
-    if (fill && values.fillBase.has_value())
-    {
-        {
-            const Lock hold (editEngine.lock);
-            editEngine.applyPattern (*values.fillBase, selectedEntry, patternIndex, true);
-        }
-        turnFillOn();
-    }
-    else if (values.livePattern.has_value())
-    {
-        {
-            const Lock hold (editEngine.lock);
-            editEngine.applyPattern (*values.livePattern, selectedEntry, patternIndex, true);
-        }
-        if (fill)
-            turnFillOn();
-    }
-    else
-    {
-        if (selectedEntry.has_value())
-        {
-            const Lock hold (editEngine.lock);
-            editEngine.applyPattern (*selectedEntry, std::nullopt, patternIndex, true);
-        }
-        if (!values.savedMasks.empty())
-            editEngine.applyVariantNotes (values.savedMasks, values.candidateNotes);
-        for (const auto& [row, note] : values.legacyMappings)
-        {
-            const Lock hold (editEngine.lock);
-            editEngine.enableVariantsForNotes (editEngine.liveVariantMasks, row, {note});
-        }
-        if (values.hadClockDivisions)
-            editEngine.clearClockDivisions();
-        if (fill)
-            turnFillOn();
-    }
+    restorePatternAndFill (*this, values, patternIndex);
 
     if (!values.savedMasks.empty())
         editEngine.applyVariantNotes (values.savedMasks, values.candidateNotes);
