@@ -172,6 +172,10 @@ public:
     RowChannels getRowChannels();
     /** Sets channels 1..16 of rows the selected profile has, in memory only. */
     void setRowChannels (const RowChannels& channels);
+    /** getRowChannels and setRowChannels by row index, without allocating (for the audio thread). */
+    using RowChannelArray = std::array<int, Vexla::instrumentCount>;
+    RowChannelArray getRowChannelArray();
+    void setRowChannelArray (const RowChannelArray& channels);
     MaskMap getEnabledVariants();
     /** The notes of every row that has sounds in the selected profile. */
     VariantNotes getVariantNotes();
@@ -218,6 +222,10 @@ public:
     /** The section's clamped speed and amounts; false (outputs untouched) out of range.
         Allocation-free. */
     bool getSectionSettings (int index, int& speed, float& humanize, float& drift, float& chaos);
+
+    /** The section's length in beats (chain repeats times section repeats times 4); 4 beats for
+        an index outside the sections. Allocation-free. */
+    double getSectionLength (int index);
 
     /** The chain pattern at an offset into a section. Allocation-free. */
     SectionPosition locateInSection (int index, double offset);

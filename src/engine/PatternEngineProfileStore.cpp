@@ -363,6 +363,25 @@ void PatternEngine::setRowChannels (const RowChannels& channels)
                 mapping->second.channel = channel;
 }
 
+PatternEngine::RowChannelArray PatternEngine::getRowChannelArray()
+{
+    const Lock hold (lock);
+    return effectiveChannels (selectedOrFirst (catalog));
+}
+
+void PatternEngine::setRowChannelArray (const RowChannelArray& channels)
+{
+    const Lock hold (lock);
+    const auto selected = findById (catalog.profiles, catalog.selectedId);
+    if (selected == catalog.profiles.end())
+        return;
+
+    for (int row = 0; row < Vexla::instrumentCount; ++row)
+        if (const auto channel = channels[(size_t)row]; isMidiChannel (channel))
+            if (auto mapping = selected->instruments.find (row); mapping != selected->instruments.end())
+                mapping->second.channel = channel;
+}
+
 PatternEngine::MaskMap PatternEngine::getEnabledVariants()
 {
     const Lock hold (lock);

@@ -222,6 +222,12 @@ bool PatternEngine::getSectionSettings (int index, int& speed, float& humanize, 
     return true;
 }
 
+double PatternEngine::getSectionLength (int index)
+{
+    const Lock hold (lock);
+    return inRange (index, song.sections.size()) ? sectionLength (song.sections[(size_t)index]) : beatsPerRepeat;
+}
+
 SectionPosition PatternEngine::locateInSection (int index, double offset)
 {
     const Lock hold (lock);

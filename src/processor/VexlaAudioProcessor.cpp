@@ -328,18 +328,14 @@ void setSectionPlaybackMode (VexlaAudioProcessor& processor, int mode)
 
 const juce::String VexlaAudioProcessor::getName() const { return "Vexla Control"; }
 
-void VexlaAudioProcessor::prepareToPlay (double, int) {}
-void VexlaAudioProcessor::releaseResources() {}
-
-void VexlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    buffer.clear();
-}
-
 double VexlaAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool VexlaAudioProcessor::acceptsMidi() const { return true; }
 bool VexlaAudioProcessor::producesMidi() const { return true; }
-bool VexlaAudioProcessor::isMidiEffect() const { return true; }
+
+bool VexlaAudioProcessor::isMidiEffect() const
+{
+    return wrapperType != wrapperType_VST3 && wrapperType != wrapperType_Standalone;
+}
 
 juce::AudioProcessorEditor* VexlaAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
 bool VexlaAudioProcessor::hasEditor() const { return true; }
@@ -354,7 +350,13 @@ juce::VST3ClientExtensions* VexlaAudioProcessor::getVST3ClientExtensions() { ret
 
 void VexlaAudioProcessor::setIHostApplication (Steinberg::FUnknown* host) { telemetryHostContext.setIHostApplication (host); }
 
-bool VexlaAudioProcessor::isBusesLayoutSupported (const BusesLayout&) const { return true; }
+bool VexlaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (!isMidiEffect())
+        return true;
+    // getMainInputChannels and getMainOutputChannels count a missing bus as empty.
+    return layouts.getMainInputChannels() == 0 && layouts.getMainOutputChannels() == 0;
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -3,7 +3,9 @@
 #include "bridge/McpPluginBridge.h"
 #include "engine/PatternEngine.h"
 #include "processor/AuditionQueue.h"
+#include "processor/BlockRenderer.h"
 #include "processor/HostMidiNoteActivity.h"
+#include "processor/PlaybackSnapshots.h"
 #include "processor/SharedAutoAdvance.h"
 #include "processor/TelemetryHostContext.h"
 #include "profiles/DeviceProfile.h"
@@ -125,12 +127,22 @@ public:
     std::unique_ptr<trovik::McpPluginBridge> mcpBridge;
     trovik::SharedAutoAdvance sharedAutoAdvance;
 
+    /** Note-offs at sample 0 for every note the sequencer has switched on, which it then
+        forgets. Audio thread. */
+    void sendAllSoundingNotesOff (juce::MidiBuffer& midi);
+
     // Sequencer state, owned by the audio thread; the indices are -1 for none.
+    /** The last tempo the host reported. */
     std::atomic<double> hostTempo{120.0};
+    /** hostTempo times the block's speed factor. */
     std::atomic<double> effectiveBpm{120.0};
+    /** Host beats times the speed factor at the start of the latest block. */
+    std::atomic<double> scaledPpq{0.0};
+    /** Whether lastHostPpq and expectedHostPpq hold the previous playing block's position. A flag,
+        not a value: hosts play at negative positions during pre-roll. */
+    bool hasLastHostPosition = false;
     double lastHostPpq = -1.0;
     double expectedHostPpq = -1.0;
-    double scaledPpq = 0.0;
     std::atomic<bool> hostPlaying{false};
     std::atomic<int> loadedSectionIndex{-1};
     std::atomic<int> playingSectionIndex{-1};
@@ -144,6 +156,13 @@ public:
     std::atomic<int> loadedPatternIndex{-1};
     std::atomic<bool> autoAdvanceActive{false};
     double sectionStartBeat = 0.0;
+    /** Notes switched on and not yet off, and the block's events: fixed capacity, allocated here
+        so that blocks never allocate. */
+    std::unique_ptr<SoundingNotes> soundingNotes = std::make_unique<SoundingNotes>();
+    std::unique_ptr<BlockNoteEvents> blockEvents = std::make_unique<BlockNoteEvents>();
+    /** Published after every block for the editor's playhead displays. */
+    PublishedSnapshot<TransportSnapshot> transportSnapshot;
+    PublishedSnapshot<SectionPlayheadSnapshot> playheadSnapshot;
 
     /** Guards the editor's selection fields below: hosts may save the state from a thread other
         than the message thread. */

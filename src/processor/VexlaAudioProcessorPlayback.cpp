@@ -1,0 +1,429 @@
+#include "processor/VexlaAudioProcessor.h"
+
+#include "processor/NoteCapture.h"
+#include "processor/SectionParameter.h"
+#include "processor/SectionSteps.h"
+
+#include <cmath>
+
+// The audio-thread sequencer. Everything here runs on the host's audio thread (prepareToPlay and
+// releaseResources on the host's preparing thread, never during a block). It takes no lock but
+// the engines' spin locks, and never both at once; it allocates only when the playing pattern
+// changes and the audio engine is loaded with it.
+
+namespace
+{
+using Lock = juce::SpinLock::ScopedLockType;
+
+/** Section passes the clock may step over in one block. Only a block far longer than a section,
+    or a position so large that a section's length is lost in its rounding, reaches it; the
+    section then restarts at the block's position. */
+constexpr int maxSectionAdvancesPerBlock = 1024;
+
+bool isPositiveFinite (double value) noexcept { return std::isfinite (value) && value > 0.0; }
+
+float rawValue (const std::atomic<float>* value) noexcept
+{
+    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+}
+
+/** The "Speed" parameter's factor: its raw value rounded (halves away from zero) and clamped to a
+    speed index; 1.0 without the parameter. */
+double speedParameterFactor (const std::atomic<float>* speed) noexcept
+{
+    const auto raw = speed != nullptr ? speed->load (std::memory_order_relaxed) : 2.0f;
+    const auto index = std::isfinite (raw) ? (int)juce::jlimit (0.0f, (float)(SongMode::speedIndexCount - 1), std::round (raw)) : 2;
+    return SongMode::speedFactor (index);
+}
+
+int muteMaskOf (const VexlaAudioProcessor& processor) noexcept
+{
+    int mask = 0;
+    for (int row = 0; row < Vexla::instrumentCount; ++row)
+        if (rawValue (processor.muteValues[row]) > 0.5f)
+            mask |= 1 << row;
+    return mask;
+}
+
+int sectionCountOf (PatternEngine& engine) noexcept
+{
+    const Lock hold (engine.lock);
+    return (int)engine.song.sections.size();
+}
+
+int chainLengthOf (PatternEngine& engine, int section) noexcept
+{
+    const Lock hold (engine.lock);
+    const auto& sections = engine.song.sections;
+    if (section < 0 || (size_t)section >= sections.size())
+        return 0;
+    return (int)sections[(size_t)section].sequence.size();
+}
+
+/** The amounts a block renders with: the parameters', or the playing section's in auto-advance. */
+struct BlockShape
+{
+    double factor = 1.0;
+    float humanize = 0.0f, drift = 0.0f, chaos = 0.0f;
+};
+
+/** What the section clock decided for a block. */
+struct ClockPosition
+{
+    int section = -1;
+    /** Set when auto-advance placed the position on the song's timeline. */
+    bool located = false;
+    double offsetInSection = 0.0;
+};
+
+/** Picks the playing section: from the "Section" parameter, a request from another thread, or by
+    auto-advance through the section lengths. */
+ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double blockBeats)
+{
+    auto& engine = p.editEngine;
+    const int count = std::max (1, sectionCountOf (engine));
+    // The parameter has one step per section plus "Auto-Advance"; counted here from the same
+    // section count, so the two always agree within the block.
+    const int slot = sectionStepForValue (p.sectionParameter->getValue(), count);
+    const bool jumped = p.hasLastHostPosition && std::abs (ppq - p.lastHostPpq) > std::max (0.25, 2.0 * blockBeats);
+    const auto lastSection = count - 1;
+
+    ClockPosition result;
+    bool resynchronise = false;
+    int resyncIndex = slot;
+
+    if (slot >= count)
+    {
+        if (const auto where = engine.locateSongPosition (ppq); where.sectionIndex >= 0)
+        {
+            p.playingSectionIndex = std::min (where.sectionIndex, lastSection);
+            p.nextSectionIndex = -1;
+            p.autoAdvanceActive = true;
+            p.sectionStartBeat = where.sectionStartPpq;
+            p.lastSectionSlot = slot;
+            p.pendingSectionIndex = -1;
+            p.pendingPlaybackMode = -1;
+            result.located = true;
+            result.offsetInSection = where.offsetInSection;
+        }
+        else if (p.loadedSectionIndex.load() < 0 || jumped)
+        {
+            resynchronise = true;
+            resyncIndex = engine.getCurrentSectionIndex();
+        }
+    }
+    else if (p.loadedSectionIndex.load() < 0 || jumped)
+    {
+        resynchronise = true;
+    }
+
+    if (!result.located)
+    {
+        if (resynchronise)
+        {
+            p.playingSectionIndex = juce::jlimit (0, lastSection, resyncIndex);
+            p.nextSectionIndex = -1;
+            p.autoAdvanceActive = slot >= count;
+            p.sectionStartBeat = ppq;
+            p.lastSectionSlot = slot;
+            p.pendingSectionIndex = -1;
+        }
+        else
+        {
+            const int mode = p.pendingPlaybackMode.exchange (-1);
+            const int queued = p.pendingSectionIndex.exchange (-1);
+            if (mode >= 0)
+            {
+                p.autoAdvanceActive = mode != 0;
+                p.lastSectionSlot = slot;
+            }
+            if (queued >= 0)
+            {
+                p.nextSectionIndex = std::min (queued, lastSection);
+                p.lastSectionSlot = slot;
+            }
+            else if (slot != p.lastSectionSlot.load())
+            {
+                if (slot >= count)
+                {
+                    p.autoAdvanceActive = true;
+                }
+                else
+                {
+                    p.playingSectionIndex = juce::jlimit (0, lastSection, slot);
+                    p.nextSectionIndex = -1;
+                    p.sectionStartBeat = ppq;
+                    p.autoAdvanceActive = false;
+                }
+                p.lastSectionSlot = slot;
+            }
+        }
+
+        int advances = 0;
+        for (auto length = engine.getSectionLength (p.playingSectionIndex); p.sectionStartBeat + length <= ppq;
+             length = engine.getSectionLength (p.playingSectionIndex))
+        {
+            if (++advances > maxSectionAdvancesPerBlock)
+            {
+                p.sectionStartBeat = ppq;
+                break;
+            }
+
+            p.sectionStartBeat += length;
+            if (const int next = p.nextSectionIndex.load(); next >= 0)
+            {
+                p.playingSectionIndex = std::min (next, lastSection);
+                p.nextSectionIndex = -1;
+            }
+            else if (p.autoAdvanceActive)
+            {
+                p.playingSectionIndex = (std::min (p.playingSectionIndex.load(), lastSection) + 1) % count;
+            }
+        }
+
+        result.offsetInSection = ppq - p.sectionStartBeat;
+    }
+
+    result.section = p.playingSectionIndex;
+    return result;
+}
+
+/** Copies the playing pattern and what it needs from the edit engine into the audio engine.
+    False when the pattern is gone. */
+bool loadAudioEngine (VexlaAudioProcessor& p, int section, int chainIndex)
+{
+    auto& edit = p.editEngine;
+    auto& audio = p.audioEngine;
+
+    Vexla::PatternData pattern;
+    if (!edit.getSectionPattern (section, chainIndex, pattern))
+        return false;
+
+    juce::String profileId;
+    {
+        const Lock hold (edit.lock);
+        profileId = edit.catalog.selectedId;
+    }
+    // A kit the audio engine does not know leaves it on its current one.
+    audio.selectProfile (profileId, false, false);
+    audio.octaveOffset = juce::jlimit (-4, 4, edit.octaveOffset.load());
+    audio.setRowChannelArray (edit.getRowChannelArray());
+    audio.loadPattern (pattern);
+
+    if (pattern.noteLayers.empty() && pattern.noteMappings.empty())
+        audio.applyVariantNotes (edit.getEnabledVariants(), edit.getVariantNotes());
+    if (pattern.clockDivisions.empty())
+        audio.clearClockDivisions();
+
+    p.loadedSectionIndex = section;
+    p.loadedPatternIndex = chainIndex;
+    return true;
+}
+
+/** Locates the pattern of the playing section, keeps the audio engine loaded with it and
+    publishes the playhead. Returns the engine to render from: the audio engine when it holds the
+    playing pattern, else the edit engine's live rows; playheadPublished tells whether the
+    playhead snapshot was written. */
+PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPosition& clock, double blockSeconds, bool& playheadPublished)
+{
+    playheadPublished = false;
+    const int section = clock.section;
+
+    if (chainLengthOf (p.editEngine, section) <= 0)
+    {
+        p.loadedSectionIndex = -1;
+        p.loadedPatternIndex = -1;
+        return p.editEngine;
+    }
+
+    const auto where = p.editEngine.locateInSection (section, clock.offsetInSection);
+    const int chainIndex = where.patternIndex;
+
+    if (chainIndex >= 0 && (section != p.loadedSectionIndex.load() || chainIndex != p.loadedPatternIndex.load()))
+        loadAudioEngine (p, section, chainIndex);
+
+    if (chainIndex < 0 || section != p.loadedSectionIndex.load() || chainIndex != p.loadedPatternIndex.load())
+        return p.editEngine;
+
+    // Every block, so kit and octave changes apply at once.
+    p.audioEngine.octaveOffset = juce::jlimit (-4, 4, p.editEngine.octaveOffset.load());
+    p.audioEngine.setRowChannelArray (p.editEngine.getRowChannelArray());
+
+    SectionPlayheadSnapshot playhead;
+    playhead.sectionIndex = section;
+    playhead.patternIndex = chainIndex;
+    playhead.offsetInPattern = where.offsetInPattern;
+    playhead.patternLength = where.patternLength;
+    playhead.offsetInSection = where.offsetInSection;
+    playhead.sectionLength = where.sectionLength;
+    playhead.beatsPerSecond = p.hostTempo.load() / 60.0;
+    playhead.blockSeconds = blockSeconds;
+    playhead.hostTimeMs = juce::Time::getMillisecondCounterHiRes();
+    p.playheadSnapshot.publish (playhead);
+    playheadPublished = true;
+    return p.audioEngine;
+}
+
+/** A block that plays nothing: every sounding note ends and the loaded pattern is forgotten, so
+    the next playing block reloads it and restarts the section clock. */
+void stopBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi)
+{
+    p.loadedSectionIndex = -1;
+    p.loadedPatternIndex = -1;
+    p.sendAllSoundingNotesOff (midi);
+    p.playheadSnapshot.publishReset();
+    p.transportSnapshot.publishReset();
+}
+
+/** The sequencer's part of a block, up to the auditions. */
+void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSamples, double sampleRate)
+{
+    auto* playHead = p.getPlayHead();
+    const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    if (!position.hasValue())
+    {
+        stopBlock (p, midi);
+        return;
+    }
+
+    const bool playing = position->getIsPlaying();
+    p.hostPlaying = playing;
+    p.telemetryClient.recordHostPlayback (numSamples, playing);
+
+    BlockShape shape;
+    shape.factor = speedParameterFactor (p.speedValue);
+
+    // A tempo the host reports that no block can be timed with stops playback; none at all keeps
+    // the last one.
+    const auto bpm = position->getBpm();
+    const bool tempoUsable = !bpm.hasValue() || isPositiveFinite (*bpm);
+    if (bpm.hasValue() && tempoUsable)
+        p.hostTempo = *bpm;
+    const double hostTempo = p.hostTempo;
+    p.effectiveBpm = hostTempo * shape.factor;
+
+    const auto ppqPosition = position->getPpqPosition();
+    if (!playing || !ppqPosition.hasValue() || !std::isfinite (*ppqPosition) || !tempoUsable || !isPositiveFinite (sampleRate))
+    {
+        if (playing && (!ppqPosition.hasValue() || !std::isfinite (*ppqPosition)))
+            p.scaledPpq = 0.0;
+        p.hasLastHostPosition = false;
+        stopBlock (p, midi);
+        return;
+    }
+
+    const double ppq = *ppqPosition;
+    const double blockBeats = numSamples * hostTempo / (60.0 * sampleRate);
+    const double blockSeconds = numSamples / sampleRate;
+
+    if (p.hasLastHostPosition && std::abs (ppq - p.expectedHostPpq) > 0.001)
+        p.sendAllSoundingNotesOff (midi);
+
+    p.scaledPpq = ppq * shape.factor;
+    shape.humanize = rawValue (p.humanizeValue);
+    shape.drift = rawValue (p.driftValue);
+    shape.chaos = rawValue (p.chaosValue);
+
+    PatternEngine* renderEngine = &p.editEngine;
+    bool playheadPublished = false;
+
+    if (p.sectionParameter != nullptr)
+    {
+        const auto clock = runSectionClock (p, ppq, blockBeats);
+
+        if (p.autoAdvanceActive)
+        {
+            int speed = 0;
+            if (p.editEngine.getSectionSettings (clock.section, speed, shape.humanize, shape.drift, shape.chaos))
+            {
+                shape.factor = SongMode::speedFactor (speed);
+                p.effectiveBpm = hostTempo * shape.factor;
+                p.scaledPpq = ppq * shape.factor;
+            }
+        }
+
+        renderEngine = &preparePlayingPattern (p, clock, blockSeconds, playheadPublished);
+    }
+    else
+    {
+        p.loadedSectionIndex = -1;
+        p.loadedPatternIndex = -1;
+    }
+
+    const double effectiveBpm = p.effectiveBpm;
+    const double startBeat = p.scaledPpq;
+
+    TransportSnapshot transport;
+    transport.playing = true;
+    transport.scaledPpq = startBeat;
+    transport.beatsPerSecond = effectiveBpm / 60.0;
+    transport.blockSeconds = blockSeconds;
+    transport.hostTimeMs = juce::Time::getMillisecondCounterHiRes();
+    p.transportSnapshot.publish (transport);
+
+    BlockInputs inputs;
+    inputs.startBeat = startBeat;
+    inputs.samplesPerBeat = 60.0 * sampleRate / effectiveBpm;
+    inputs.sampleRate = sampleRate;
+    inputs.numSamples = numSamples;
+    inputs.humanize = shape.humanize;
+    inputs.drift = shape.drift;
+    inputs.chaos = shape.chaos;
+    inputs.muteMask = muteMaskOf (p);
+
+    renderBlockEvents (*renderEngine, inputs, *p.blockEvents);
+    releaseStaleNotes (*renderEngine, inputs.muteMask, *p.soundingNotes, midi);
+    emitNoteEvents (*p.blockEvents, *p.soundingNotes, midi);
+
+    p.lastHostPpq = ppq;
+    p.expectedHostPpq = ppq + blockBeats;
+    p.hasLastHostPosition = true;
+    if (!playheadPublished)
+        p.playheadSnapshot.publishReset();
+}
+} // namespace
+
+void VexlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    const double sampleRate = getSampleRate();
+
+    // Only the host's own notes are seen here, before the block adds any.
+    hostMidiNoteActivity.record (midi);
+    captureHostNote (noteCaptureState, midi);
+
+    for (int channel = getTotalNumInputChannels(); channel < std::min (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    sequenceBlock (*this, midi, numSamples, sampleRate);
+
+    // After the sequencer's events, whatever the transport does.
+    auditionQueue.process (midi, numSamples, sampleRate);
+}
+
+void VexlaAudioProcessor::sendAllSoundingNotesOff (juce::MidiBuffer& midi)
+{
+    soundingNotes->releaseAll (midi);
+}
+
+void VexlaAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    telemetryClient.prepareForHostPlayback (sampleRate);
+    auditionQueue.stopAll();
+    hostMidiNoteActivity.reset();
+    hasLastHostPosition = false;
+    lastHostPpq = -1.0;
+    loadedSectionIndex = -1;
+    loadedPatternIndex = -1;
+    playheadSnapshot.publishReset();
+    transportSnapshot.publishReset();
+    soundingNotes->clear();
+}
+
+void VexlaAudioProcessor::releaseResources()
+{
+    soundingNotes->clear();
+    auditionQueue.stopAll();
+    hostMidiNoteActivity.reset();
+}
