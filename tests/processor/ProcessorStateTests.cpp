@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
-#include <numeric>
+#include <thread>
 
 using namespace vexla::test;
 
@@ -623,4 +624,39 @@ TEST (ProcessorState, FillThatCannotStartSwitchesTheParameterOff)
     ASSERT_FALSE (listener.values.empty());
     EXPECT_EQ (listener.values.back(), 0.0f);
     EXPECT_EQ (processor->fillModeValue->load(), 0.0f);
+}
+
+// Hosts may save from a thread of their own while the message thread restores and the editor
+// changes the selection (run under ThreadSanitizer by scripts/tsan.sh).
+TEST (ProcessorState, SavesFromAnotherThreadWhileTheEditorEdits)
+{
+    auto processor = makeSessionProcessor (false);
+    const auto session = stateBlockOf (*processor);
+    const auto fresh = stateBlockOf (*makeProcessor());
+
+    std::atomic<bool> done{false};
+    std::atomic<int> readableSaves{0};
+    std::thread saver ([&]
+                       {
+                           while (!done.load())
+                           {
+                               juce::MemoryBlock block;
+                               processor->getStateInformation (block);
+                               if (juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize()) != nullptr)
+                                   ++readableSaves;
+                           } });
+
+    for (int i = 0; i < 20; ++i)
+    {
+        restoreBlock (*processor, i % 2 == 0 ? fresh : session);
+        const juce::ScopedLock hold (processor->selectionLock);
+        processor->selectedPatternIndex = i;
+    }
+
+    done.store (true);
+    saver.join();
+    EXPECT_GT (readableSaves.load(), 0);
+
+    restoreBlock (*processor, session);
+    EXPECT_EQ (firstDifference (juce::String::fromUTF8 (static_cast<const char*> (session.getData()) + 8, (int)session.getSize() - 9), stateTextOf (*processor)), "");
 }
