@@ -3,6 +3,7 @@
 #include "processor/ProcessorFixture.h"
 #include "processor/SectionParameter.h"
 #include "processor/StateTestSupport.h"
+#include "support/BlockDriver.h"
 #include "trovik/core/JsonText.h"
 
 #include <gtest/gtest.h>
@@ -659,4 +660,29 @@ TEST (ProcessorState, SavesFromAnotherThreadWhileTheEditorEdits)
 
     restoreBlock (*processor, session);
     EXPECT_EQ (firstDifference (juce::String::fromUTF8 (static_cast<const char*> (session.getData()) + 8, (int)session.getSize() - 9), stateTextOf (*processor)), "");
+}
+
+TEST (ProcessorState, RestoredSongPlaysFromTheNextBlock)
+{
+    auto processor = makeProcessor();
+    BlockDriver driver (*processor, 48000.0, 512);
+    driver.stop (0.0, 512, 512);
+
+    restoreText (*processor, R"(<VexlaState octaveOffset="1" deviceProfileId="tr8s">)"
+                             R"(<MidiChannels><Channel instrument="0" channel="5"/></MidiChannels>)"
+                             R"(<SectionedProject jsonPayload='{"sections": [{"name": "Kick", "sequence": [)"
+                             R"({"name": "K", "instruments": {"BD": "x..............."}, "note_layers": {"BD": [35]}}]}]}'/></VexlaState>)");
+
+    const auto start = driver.events.size();
+    driver.play (0.0, 512, 512);
+    std::vector<MidiEvent> noteOns;
+    for (auto i = start; i < driver.events.size(); ++i)
+        if ((driver.events[i].status & 0xf0) == 0x90)
+            noteOns.push_back (driver.events[i]);
+
+    // The kick's second sound, an octave up, on the restored channel, at the block's start.
+    ASSERT_EQ (noteOns.size(), 1u);
+    EXPECT_EQ (noteOns[0].status, 0x90 + 5 - 1);
+    EXPECT_EQ (noteOns[0].data1, 35 + 12);
+    EXPECT_EQ (noteOns[0].samplePosition, 512);
 }
