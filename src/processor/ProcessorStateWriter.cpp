@@ -15,12 +15,20 @@ void appendPayload (juce::XmlElement& root, const char* tag, const juce::String&
     root.createNewChildElement (tag)->setAttribute (StateNames::payload, json);
 }
 
-template <typename Values, typename ToText>
-juce::String joinedWithCommas (const Values& values, ToText toText)
+/** "1" for each enabled sound and "0" for each other, joined with commas. */
+juce::String flagsText (const std::vector<bool>& mask)
 {
     juce::StringArray tokens;
-    for (const auto& value : values)
-        tokens.add (toText (value));
+    for (const bool on : mask)
+        tokens.add (on ? "1" : "0");
+    return tokens.joinIntoString (",");
+}
+
+juce::String notesText (const std::vector<int>& notes)
+{
+    juce::StringArray tokens;
+    for (const int note : notes)
+        tokens.add (juce::String (note));
     return tokens.joinIntoString (",");
 }
 } // namespace
@@ -101,11 +109,9 @@ void VexlaAudioProcessor::writeStateInformation (juce::MemoryBlock& destData)
     {
         auto* instrument = noteLayers->createNewChildElement (StateNames::instrument);
         instrument->setAttribute (StateNames::instrumentId, (int)row);
-        instrument->setAttribute (StateNames::flags, joinedWithCommas (mask, [] (bool on)
-                                                                       { return juce::String (on ? "1" : "0"); }));
+        instrument->setAttribute (StateNames::flags, flagsText (mask));
         const auto notes = variantNotes.find ((int)row);
-        instrument->setAttribute (StateNames::candidateNotes, notes == variantNotes.end() ? juce::String() : joinedWithCommas (notes->second, [] (int note)
-                                                                                                                               { return juce::String (note); }));
+        instrument->setAttribute (StateNames::candidateNotes, notes != variantNotes.end() ? notesText (notes->second) : juce::String());
     }
 
     auto* midiChannels = root.createNewChildElement (StateNames::midiChannels);
