@@ -69,3 +69,37 @@ TEST_P (HostedVexla, PlaysExactNotesThroughStopsJumpsAndSpeedChanges)
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostedVexla,
                           ::testing::Values (RateAndBlock{48000.0, 512}, RateAndBlock{44100.0, 441}, RateAndBlock{96000.0, 1000}));
+
+TEST (HostedVexlaState, ASongSetThroughThePluginsStatePlaysItsExactNotes)
+{
+    // One instance gets the song from the assistant bridge; its saved state then gives it to a
+    // fresh instance, which plays it.
+    juce::MemoryBlock state;
+    {
+        juce::String error;
+        auto source = loadVst3Plugin (builtVexlaVst3(), error);
+        ASSERT_NE (source, nullptr) << error;
+        BridgeClient bridge;
+        ASSERT_TRUE (bridge.connect());
+        const auto applied = bridge.setProject (scenarioProject (chanceGroove()));
+        ASSERT_TRUE (applied.wasOk()) << applied.getErrorMessage();
+        source->getStateInformation (state);
+    }
+    ASSERT_GT (state.getSize(), 0u);
+
+    juce::String error;
+    auto plugin = loadVst3Plugin (builtVexlaVst3(), error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->setStateInformation (state.getData(), (int)state.getSize());
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    BlockDriver driver (*plugin, sampleRate, blockSize);
+    ExpectedPlayback expected (chanceGroove(), sampleRate);
+    const int n = (int)(8.0 * sampleRate / 2.0);
+    expected.play (0, 0.0, n);
+    driver.play (0.0, n, blockSize);
+
+    EXPECT_EQ (driver.events, expected.events);
+    EXPECT_GT (driver.events.size(), 30u);
+}
