@@ -290,7 +290,7 @@ void renderBlockEvents (PatternEngine& engine, const BlockInputs& in, BlockNoteE
     }
 }
 
-void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi)
+void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi, int samplePosition)
 {
     RowOutput output;
 
@@ -320,7 +320,7 @@ void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& soun
 
         if (stale)
         {
-            addNoteOffMessage (midi, entry.channel, entry.note, 0);
+            addNoteOffMessage (midi, entry.channel, entry.note, samplePosition);
             sounding.removeAt (i);
         }
     }

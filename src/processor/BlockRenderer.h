@@ -71,10 +71,11 @@ struct BlockInputs
     nothing. */
 void renderBlockEvents (PatternEngine& engine, const BlockInputs& inputs, BlockNoteEvents& events);
 
-/** Switches off, at sample 0, every sounding note whose row is muted, has no hits any more, or no
-    longer sounds that note on that channel (a kit edit, an octave change, a new sound choice).
-    Takes the engine's lock per entry; call it without holding it. */
-void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi);
+/** Switches off, at samplePosition (the start of the rendered span), every sounding note whose
+    row is muted, has no hits any more, or no longer sounds that note on that channel (a kit edit,
+    an octave change, a new sound choice). Takes the engine's lock per entry; call it without
+    holding it. */
+void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi, int samplePosition = 0);
 
 /** Sorts and merges the events, then writes them: for each, the note-off of an equal sounding
     note, then the note-on when the velocity is above 0, keeping `sounding` up to date. */

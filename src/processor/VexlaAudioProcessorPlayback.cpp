@@ -74,11 +74,18 @@ struct ClockPosition
     /** Set when auto-advance placed the position on the song's timeline. */
     bool located = false;
     double offsetInSection = 0.0;
+    /** Host beat at which the playing section's current pass ends. */
+    double sectionEnd = 0.0;
+    int sectionCount = 1;
+    /** How far the pick position lies after the block's start, in host beats. */
+    double pickLead = 0.0;
 };
 
 /** Picks the playing section: from the "Section" parameter, a request from another thread, or by
-    auto-advance through the section lengths. */
-ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double blockBeats)
+    auto-advance through the section lengths. ppq is where the block starts; sections and patterns
+    are picked at pickPpq, the latest beat whose hit still lands on the block's first sample, so
+    a pattern starting there plays that hit itself. */
+ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double pickPpq, double blockBeats)
 {
     auto& engine = p.editEngine;
     const int count = std::max (1, sectionCountOf (engine));
@@ -94,7 +101,7 @@ ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double blockB
 
     if (slot >= count)
     {
-        if (const auto where = engine.locateSongPosition (ppq); where.sectionIndex >= 0)
+        if (const auto where = engine.locateSongPosition (pickPpq); where.sectionIndex >= 0)
         {
             p.playingSectionIndex = std::min (where.sectionIndex, lastSection);
             p.nextSectionIndex = -1;
@@ -160,7 +167,7 @@ ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double blockB
         }
 
         int advances = 0;
-        for (auto length = engine.getSectionLength (p.playingSectionIndex); p.sectionStartBeat + length <= ppq;
+        for (auto length = engine.getSectionLength (p.playingSectionIndex); p.sectionStartBeat + length <= pickPpq;
              length = engine.getSectionLength (p.playingSectionIndex))
         {
             if (++advances > maxSectionAdvancesPerBlock)
@@ -181,10 +188,13 @@ ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double blockB
             }
         }
 
-        result.offsetInSection = ppq - p.sectionStartBeat;
+        result.offsetInSection = pickPpq - p.sectionStartBeat;
     }
 
     result.section = p.playingSectionIndex;
+    result.sectionEnd = p.sectionStartBeat + engine.getSectionLength (result.section);
+    result.sectionCount = count;
+    result.pickLead = pickPpq - ppq;
     return result;
 }
 
@@ -223,13 +233,17 @@ bool loadAudioEngine (VexlaAudioProcessor& p, int section, int chainIndex)
 /** Locates the pattern of the playing section, keeps the audio engine loaded with it and
     publishes the playhead. Returns the engine to render from: the audio engine when it holds the
     playing pattern, else the edit engine's live rows; playheadPublished tells whether the
-    playhead snapshot was written. */
-PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPosition& clock, double blockSeconds, bool& playheadPublished)
+    playhead snapshot was written, and beatsToNextPattern how far (from the pick position) the
+    next pattern of a chain of several starts, or 0 when there is none. */
+PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPosition& clock, double blockSeconds, bool& playheadPublished,
+                                      double& beatsToNextPattern)
 {
     playheadPublished = false;
+    beatsToNextPattern = 0.0;
     const int section = clock.section;
+    const int chainLength = chainLengthOf (p.editEngine, section);
 
-    if (chainLengthOf (p.editEngine, section) <= 0)
+    if (chainLength <= 0)
     {
         p.loadedSectionIndex = -1;
         p.loadedPatternIndex = -1;
@@ -238,6 +252,8 @@ PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPositio
 
     const auto where = p.editEngine.locateInSection (section, clock.offsetInSection);
     const int chainIndex = where.patternIndex;
+    if (chainIndex >= 0 && chainLength > 1)
+        beatsToNextPattern = where.patternLength - where.offsetInPattern;
 
     if (chainIndex >= 0 && (section != p.loadedSectionIndex.load() || chainIndex != p.loadedPatternIndex.load()))
         loadAudioEngine (p, section, chainIndex);
@@ -252,9 +268,10 @@ PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPositio
     SectionPlayheadSnapshot playhead;
     playhead.sectionIndex = section;
     playhead.patternIndex = chainIndex;
-    playhead.offsetInPattern = where.offsetInPattern;
+    // As seen from the block's start, which may lie a fraction of a sample before the pattern's.
+    playhead.offsetInPattern = std::max (0.0, where.offsetInPattern - clock.pickLead);
     playhead.patternLength = where.patternLength;
-    playhead.offsetInSection = where.offsetInSection;
+    playhead.offsetInSection = std::max (0.0, where.offsetInSection - clock.pickLead);
     playhead.sectionLength = where.sectionLength;
     playhead.beatsPerSecond = p.hostTempo.load() / 60.0;
     playhead.blockSeconds = blockSeconds;
@@ -275,6 +292,110 @@ void stopBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi)
     p.transportSnapshot.publishReset();
 }
 
+/** Steady block values that every part of a block shares. */
+struct BlockTiming
+{
+    double ppq = 0.0;         ///< host beat at the block's start
+    double hostTempo = 120.0; ///< beats per minute
+    double sampleRate = 0.0;  ///< positive
+    double samplesPerHostBeat = 0.0;
+};
+
+/** Where, within `length` samples from ppq, the hit of host beat `boundary` lands: the offset
+    rounded half up, as the renderer places hits. */
+int boundarySample (const BlockTiming& timing, double ppq, double boundary, int length) noexcept
+{
+    const auto offset = std::floor ((boundary - ppq) * timing.samplesPerHostBeat + 0.5 + 1.0e-6);
+    return offset > 0.0 && offset < (double)length ? (int)offset : length;
+}
+
+/** Plays `length` samples from sample `offset` of the block, at host beat ppq, or, when it may
+    end early, fewer: the part then ends where the next pattern or section starts, so that the new
+    pattern plays its own first step. Returns the number of samples played. */
+int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming& timing, int offset, int length, double ppq, bool mayEndEarly)
+{
+    BlockShape shape;
+    shape.factor = speedParameterFactor (p.speedValue);
+    p.effectiveBpm = timing.hostTempo * shape.factor;
+    p.scaledPpq = ppq * shape.factor;
+    shape.humanize = rawValue (p.humanizeValue);
+    shape.drift = rawValue (p.driftValue);
+    shape.chaos = rawValue (p.chaosValue);
+
+    const double partBeats = length / timing.samplesPerHostBeat;
+    const double pickPpq = ppq + (0.5 - 1.0e-6) / timing.samplesPerHostBeat;
+    PatternEngine* renderEngine = &p.editEngine;
+    bool playheadPublished = false;
+    int partLength = length;
+
+    if (p.sectionParameter != nullptr)
+    {
+        const auto clock = runSectionClock (p, ppq, pickPpq, partBeats);
+
+        if (p.autoAdvanceActive)
+        {
+            int speed = 0;
+            if (p.editEngine.getSectionSettings (clock.section, speed, shape.humanize, shape.drift, shape.chaos))
+            {
+                shape.factor = SongMode::speedFactor (speed);
+                p.effectiveBpm = timing.hostTempo * shape.factor;
+                p.scaledPpq = ppq * shape.factor;
+            }
+        }
+
+        double beatsToNextPattern = 0.0;
+        renderEngine = &preparePlayingPattern (p, clock, length / timing.sampleRate, playheadPublished, beatsToNextPattern);
+
+        if (mayEndEarly && beatsToNextPattern > 0.0)
+            partLength = std::min (partLength, boundarySample (timing, ppq, pickPpq + beatsToNextPattern, length));
+        // Another section follows only when one is queued or auto-advance moves on.
+        if (mayEndEarly && (p.nextSectionIndex.load() >= 0 || (p.autoAdvanceActive && clock.sectionCount > 1)))
+            partLength = std::min (partLength, boundarySample (timing, ppq, clock.sectionEnd, length));
+    }
+    else
+    {
+        p.loadedSectionIndex = -1;
+        p.loadedPatternIndex = -1;
+    }
+
+    const double effectiveBpm = p.effectiveBpm;
+    const double startBeat = p.scaledPpq;
+
+    TransportSnapshot transport;
+    transport.playing = true;
+    transport.scaledPpq = startBeat;
+    transport.beatsPerSecond = effectiveBpm / 60.0;
+    transport.blockSeconds = length / timing.sampleRate;
+    transport.hostTimeMs = juce::Time::getMillisecondCounterHiRes();
+    p.transportSnapshot.publish (transport);
+
+    BlockInputs inputs;
+    inputs.startBeat = startBeat;
+    inputs.samplesPerBeat = 60.0 * timing.sampleRate / effectiveBpm;
+    inputs.sampleRate = timing.sampleRate;
+    inputs.numSamples = partLength;
+    inputs.humanize = shape.humanize;
+    inputs.drift = shape.drift;
+    inputs.chaos = shape.chaos;
+    inputs.muteMask = muteMaskOf (p);
+
+    renderBlockEvents (*renderEngine, inputs, *p.blockEvents);
+    releaseStaleNotes (*renderEngine, inputs.muteMask, *p.soundingNotes, midi, offset);
+    for (auto& event : *p.blockEvents)
+        event.samplePosition += offset;
+    emitNoteEvents (*p.blockEvents, *p.soundingNotes, midi);
+
+    p.lastHostPpq = ppq;
+    p.expectedHostPpq = ppq + partLength / timing.samplesPerHostBeat;
+    p.hasLastHostPosition = true;
+    if (!playheadPublished)
+        p.playheadSnapshot.publishReset();
+    return partLength;
+}
+
+/** More parts than any real block holds: past this the rest of the block plays as one part. */
+constexpr int maxPartsPerBlock = 16;
+
 /** The sequencer's part of a block, up to the auditions. */
 void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSamples, double sampleRate)
 {
@@ -290,17 +411,15 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
     p.hostPlaying = playing;
     p.telemetryClient.recordHostPlayback (numSamples, playing);
 
-    BlockShape shape;
-    shape.factor = speedParameterFactor (p.speedValue);
-
     // A tempo the host reports that no block can be timed with stops playback; none at all keeps
     // the last one.
     const auto bpm = position->getBpm();
     const bool tempoUsable = !bpm.hasValue() || isPositiveFinite (*bpm);
     if (bpm.hasValue() && tempoUsable)
         p.hostTempo = *bpm;
-    const double hostTempo = p.hostTempo;
-    p.effectiveBpm = hostTempo * shape.factor;
+    BlockTiming timing;
+    timing.hostTempo = p.hostTempo;
+    p.effectiveBpm = timing.hostTempo * speedParameterFactor (p.speedValue);
 
     const auto ppqPosition = position->getPpqPosition();
     if (!playing || !ppqPosition.hasValue() || !std::isfinite (*ppqPosition) || !tempoUsable || !isPositiveFinite (sampleRate))
@@ -312,74 +431,21 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
         return;
     }
 
-    const double ppq = *ppqPosition;
-    const double blockBeats = numSamples * hostTempo / (60.0 * sampleRate);
-    const double blockSeconds = numSamples / sampleRate;
+    timing.ppq = *ppqPosition;
+    timing.sampleRate = sampleRate;
+    timing.samplesPerHostBeat = 60.0 * sampleRate / timing.hostTempo;
 
-    if (p.hasLastHostPosition && std::abs (ppq - p.expectedHostPpq) > 0.001)
+    if (p.hasLastHostPosition && std::abs (timing.ppq - p.expectedHostPpq) > 0.001)
         p.sendAllSoundingNotesOff (midi);
 
-    p.scaledPpq = ppq * shape.factor;
-    shape.humanize = rawValue (p.humanizeValue);
-    shape.drift = rawValue (p.driftValue);
-    shape.chaos = rawValue (p.chaosValue);
-
-    PatternEngine* renderEngine = &p.editEngine;
-    bool playheadPublished = false;
-
-    if (p.sectionParameter != nullptr)
+    int done = 0;
+    for (int part = 1;; ++part)
     {
-        const auto clock = runSectionClock (p, ppq, blockBeats);
-
-        if (p.autoAdvanceActive)
-        {
-            int speed = 0;
-            if (p.editEngine.getSectionSettings (clock.section, speed, shape.humanize, shape.drift, shape.chaos))
-            {
-                shape.factor = SongMode::speedFactor (speed);
-                p.effectiveBpm = hostTempo * shape.factor;
-                p.scaledPpq = ppq * shape.factor;
-            }
-        }
-
-        renderEngine = &preparePlayingPattern (p, clock, blockSeconds, playheadPublished);
+        const double ppq = timing.ppq + done / timing.samplesPerHostBeat;
+        done += playPart (p, midi, timing, done, numSamples - done, ppq, part < maxPartsPerBlock);
+        if (done >= numSamples)
+            break;
     }
-    else
-    {
-        p.loadedSectionIndex = -1;
-        p.loadedPatternIndex = -1;
-    }
-
-    const double effectiveBpm = p.effectiveBpm;
-    const double startBeat = p.scaledPpq;
-
-    TransportSnapshot transport;
-    transport.playing = true;
-    transport.scaledPpq = startBeat;
-    transport.beatsPerSecond = effectiveBpm / 60.0;
-    transport.blockSeconds = blockSeconds;
-    transport.hostTimeMs = juce::Time::getMillisecondCounterHiRes();
-    p.transportSnapshot.publish (transport);
-
-    BlockInputs inputs;
-    inputs.startBeat = startBeat;
-    inputs.samplesPerBeat = 60.0 * sampleRate / effectiveBpm;
-    inputs.sampleRate = sampleRate;
-    inputs.numSamples = numSamples;
-    inputs.humanize = shape.humanize;
-    inputs.drift = shape.drift;
-    inputs.chaos = shape.chaos;
-    inputs.muteMask = muteMaskOf (p);
-
-    renderBlockEvents (*renderEngine, inputs, *p.blockEvents);
-    releaseStaleNotes (*renderEngine, inputs.muteMask, *p.soundingNotes, midi);
-    emitNoteEvents (*p.blockEvents, *p.soundingNotes, midi);
-
-    p.lastHostPpq = ppq;
-    p.expectedHostPpq = ppq + blockBeats;
-    p.hasLastHostPosition = true;
-    if (!playheadPublished)
-        p.playheadSnapshot.publishReset();
 }
 } // namespace
 

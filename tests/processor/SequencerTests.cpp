@@ -561,3 +561,65 @@ TEST (LockCounter, SeesCriticalSectionsButNotSpinLocks)
     }
     EXPECT_EQ (counter.locks(), 1u);
 }
+
+namespace
+{
+/** A kick on every beat of the first pattern, a snare on every beat of the second. */
+const char* const twoPatternChain = R"({"activeSectionIndex": 0, "sectionPlaybackMode": "loopSection", "sections": [
+    {"name": "Chain", "speed": 2, "humanize": 0, "drift": 0, "chaos": 0, "sequence": [
+        {"name": "Kick", "instruments": {"BD": "x...x...x...x..."}},
+        {"name": "Snare", "instruments": {"SN": "x...x...x...x..."}}]}]})";
+
+/** One hit per beat, the note given per beat: each switches off the one before it. */
+Events beatHits (const std::vector<int>& notes, double sampleRate)
+{
+    Events events;
+    for (size_t beat = 0; beat < notes.size(); ++beat)
+    {
+        const auto position = (int)std::llround ((double)beat * sampleRate / 2.0);
+        if (beat > 0)
+            events.push_back (noteOff (gmChannel, notes[beat - 1], position));
+        events.push_back (noteOn (gmChannel, notes[beat], 110, position));
+    }
+    return events;
+}
+
+struct PatternBoundaries : ::testing::TestWithParam<RateAndBlock>
+{
+    std::unique_ptr<VexlaAudioProcessor> processor = makeProcessor();
+};
+} // namespace
+
+TEST_P (PatternBoundaries, TheNextPatternPlaysItsOwnFirstStepWhateverTheBlockSize)
+{
+    const auto [sampleRate, blockSize] = GetParam();
+    applyProject (*processor, parse (twoPatternChain));
+    BlockDriver driver (*processor, sampleRate, blockSize);
+    driver.play (0.0, (int)samplesOf (16.0, sampleRate), blockSize);
+
+    std::vector<int> notes;
+    for (int beat = 0; beat < 16; ++beat)
+        notes.push_back ((beat / 4) % 2 == 0 ? 36 : 38);
+    EXPECT_EQ (driver.events, beatHits (notes, sampleRate));
+}
+
+TEST_P (PatternBoundaries, AutoAdvanceStartsEachSectionOnItsFirstSample)
+{
+    const auto [sampleRate, blockSize] = GetParam();
+    applyProject (*processor, parse (twoSections));
+    const int lastStep = processor->sectionParameter->getNumSteps() - 1;
+    processor->sectionParameter->setValueNotifyingHost (1.0f); // "Auto-Advance"
+    ASSERT_EQ (lastStep, 2);
+
+    BlockDriver driver (*processor, sampleRate, blockSize);
+    driver.play (0.0, (int)samplesOf (28.0, sampleRate), blockSize);
+
+    std::vector<int> notes;
+    for (int beat = 0; beat < 28; ++beat)
+        notes.push_back (beat >= 16 && beat < 24 ? 38 : 36);
+    EXPECT_EQ (driver.events, beatHits (notes, sampleRate));
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, PatternBoundaries,
+                          ::testing::Values (RateAndBlock{44100.0, 100}, RateAndBlock{44100.0, 512}, RateAndBlock{48000.0, 7},
+                                             RateAndBlock{48000.0, 512}, RateAndBlock{48000.0, 4096}, RateAndBlock{96000.0, 1000}));
