@@ -623,3 +623,44 @@ TEST_P (PatternBoundaries, AutoAdvanceStartsEachSectionOnItsFirstSample)
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, PatternBoundaries,
                           ::testing::Values (RateAndBlock{44100.0, 100}, RateAndBlock{44100.0, 512}, RateAndBlock{48000.0, 7},
                                              RateAndBlock{48000.0, 512}, RateAndBlock{48000.0, 4096}, RateAndBlock{96000.0, 1000}));
+
+TEST (SequencerThreads, ProcessBlockPlaysWhileTheEditorEdits)
+{
+    // The audio thread plays on while the message thread replaces the song, moves the Section
+    // parameter, queues sections and asks for reloads. No note may be left hanging: after a
+    // final stop every note-on has had its note-off.
+    auto processor = makeProcessor();
+    applyProject (*processor, busySong());
+    BlockDriver driver (*processor, 48000.0, 256);
+
+    std::atomic<bool> done{false};
+    std::thread audio ([&]
+                       {
+                           double ppq = 0.0;
+                           while (!done)
+                           {
+                               driver.runBlock (true, ppq, 256);
+                               ppq += 256.0 / 24000.0;
+                           }
+                           driver.runBlock (false, ppq, 256); });
+
+    const std::array<juce::var, 3> songs{busySong(), parse (twoSections), parse (twoPatternChain)};
+    for (int i = 0; i < 60; ++i)
+    {
+        applyProject (*processor, songs[(size_t)i % songs.size()]);
+        processor->sectionParameter->setValueNotifyingHost ((float)(i % 3) / 2.0f);
+        processor->pendingSectionIndex = i % 2;
+        processor->loadedPatternIndex = -1;
+        processor->editEngine.octaveOffset = i % 3 - 1;
+        juce::Thread::sleep (2);
+    }
+    done = true;
+    audio.join();
+
+    int balance = 0;
+    for (const auto& e : driver.events)
+        balance += (e.status & 0xF0) == 0x90 ? 1 : (e.status & 0xF0) == 0x80 ? -1
+                                                                             : 0;
+    EXPECT_EQ (balance, 0);
+    EXPECT_TRUE (processor->soundingNotes->isEmpty());
+}
