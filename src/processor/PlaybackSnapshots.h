@@ -41,14 +41,15 @@ public:
     static_assert (std::is_trivially_copyable_v<Value>, "snapshots are copied as raw words");
     static constexpr int maxReadAttempts = 8;
 
-    PublishedSnapshot() noexcept { storeWords (Value{}); }
+    PublishedSnapshot() noexcept { storeWords (Value{}, std::memory_order_relaxed); }
 
     /** The single writer: the audio thread, or prepareToPlay while no block runs. */
     void publish (const Value& value) noexcept
     {
+        // Release stores for the words: a reader that sees any word of this write also sees the
+        // odd counter that came before it (no fences, which the thread sanitizer cannot follow).
         sequenceCounter.fetch_add (1, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_release);
-        storeWords (value);
+        storeWords (value, std::memory_order_release);
         sequenceCounter.fetch_add (1, std::memory_order_release);
     }
 
@@ -66,9 +67,8 @@ public:
 
             Words copy{};
             for (size_t i = 0; i < wordCount; ++i)
-                copy[i] = words[i].load (std::memory_order_relaxed);
+                copy[i] = words[i].load (std::memory_order_acquire);
 
-            std::atomic_thread_fence (std::memory_order_acquire);
             if (sequenceCounter.load (std::memory_order_relaxed) == before)
             {
                 std::memcpy (static_cast<void*> (&out), copy.data(), sizeof (Value));
@@ -84,12 +84,12 @@ private:
     static constexpr size_t wordCount = (sizeof (Value) + 7) / 8;
     using Words = std::array<std::uint64_t, wordCount>;
 
-    void storeWords (const Value& value) noexcept
+    void storeWords (const Value& value, std::memory_order order) noexcept
     {
         Words copy{};
         std::memcpy (copy.data(), static_cast<const void*> (&value), sizeof (Value));
         for (size_t i = 0; i < wordCount; ++i)
-            words[i].store (copy[i], std::memory_order_relaxed);
+            words[i].store (copy[i], order);
     }
 
     std::array<std::atomic<std::uint64_t>, wordCount> words{};

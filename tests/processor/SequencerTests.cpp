@@ -540,6 +540,21 @@ TEST_F (Sequencer, SteadyBlocksNeitherAllocateNorTakeBlockingLocks)
     }
     EXPECT_GT (notes, 1000);
 
+    // Loading the audio engine with the playing pattern may allocate, but takes no blocking lock
+    // either.
+    {
+        LockCounter locks;
+        for (int i = 0; i < 8; ++i)
+        {
+            processor->loadedPatternIndex = -1;
+            runBlocks (1);
+        }
+        if (LockCounter::isAvailable())
+        {
+            EXPECT_EQ (locks.locks(), 0u);
+        }
+    }
+
     release.signal();
     editor.join();
 }
