@@ -20,7 +20,7 @@ struct ThreadLocks
 
 thread_local ThreadLocks threadLocks{};
 
-void count() noexcept
+[[maybe_unused]] void count() noexcept
 {
     if (threadLocks.counting)
         ++threadLocks.locks;
