@@ -92,7 +92,9 @@ ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double pickPp
     // The parameter has one step per section plus "Auto-Advance"; counted here from the same
     // section count, so the two always agree within the block.
     const int slot = sectionStepForValue (p.sectionParameter->getValue(), count);
-    const bool jumped = p.hasLastHostPosition && std::abs (ppq - p.lastHostPpq) > std::max (0.25, 2.0 * blockBeats);
+    // Measured from where the previous block predicted this one, not from where it started:
+    // hosts vary their block sizes, and a short block after a long one is no jump.
+    const bool jumped = p.hasLastHostPosition && std::abs (ppq - p.expectedHostPpq) > std::max (0.25, 2.0 * blockBeats);
     const auto lastSection = count - 1;
 
     ClockPosition result;
@@ -299,6 +301,9 @@ struct BlockTiming
     double hostTempo = 120.0; ///< beats per minute
     double sampleRate = 0.0;  ///< positive
     double samplesPerHostBeat = 0.0;
+    /** The whole block's length in host beats: what the section clock's jump test allows for,
+        in every part of the block (a later part always follows the earlier one exactly). */
+    double blockBeats = 0.0;
 };
 
 /** Where, within `length` samples from ppq, the hit of host beat `boundary` lands: the offset
@@ -322,7 +327,6 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
     shape.drift = rawValue (p.driftValue);
     shape.chaos = rawValue (p.chaosValue);
 
-    const double partBeats = length / timing.samplesPerHostBeat;
     const double pickPpq = ppq + (0.5 - 1.0e-6) / timing.samplesPerHostBeat;
     PatternEngine* renderEngine = &p.editEngine;
     bool playheadPublished = false;
@@ -330,7 +334,7 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
 
     if (p.sectionParameter != nullptr)
     {
-        const auto clock = runSectionClock (p, ppq, pickPpq, partBeats);
+        const auto clock = runSectionClock (p, ppq, pickPpq, timing.blockBeats);
 
         if (p.autoAdvanceActive)
         {
@@ -434,6 +438,7 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
     timing.ppq = *ppqPosition;
     timing.sampleRate = sampleRate;
     timing.samplesPerHostBeat = 60.0 * sampleRate / timing.hostTempo;
+    timing.blockBeats = numSamples / timing.samplesPerHostBeat;
 
     if (p.hasLastHostPosition && std::abs (timing.ppq - p.expectedHostPpq) > 0.001)
         p.sendAllSoundingNotesOff (midi);

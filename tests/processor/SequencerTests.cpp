@@ -635,9 +635,24 @@ TEST_P (PatternBoundaries, AutoAdvanceStartsEachSectionOnItsFirstSample)
     EXPECT_EQ (driver.events, beatHits (notes, sampleRate));
 }
 
+TEST_P (PatternBoundaries, BlocksOfVaryingSizeKeepTheSectionsPlace)
+{
+    // A short block after a long one is no jump: the chain plays on where it was.
+    const auto sampleRate = GetParam().sampleRate;
+    applyProject (*processor, parse (twoPatternChain));
+    BlockDriver driver (*processor, sampleRate, 20000);
+    driver.playVarying (0.0, (int)samplesOf (16.0, sampleRate), {20000, 100, 7000, 1, 512, 13});
+
+    std::vector<int> notes;
+    for (int beat = 0; beat < 16; ++beat)
+        notes.push_back ((beat / 4) % 2 == 0 ? 36 : 38);
+    EXPECT_EQ (driver.events, beatHits (notes, sampleRate));
+}
+
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, PatternBoundaries,
                           ::testing::Values (RateAndBlock{44100.0, 100}, RateAndBlock{44100.0, 512}, RateAndBlock{48000.0, 7},
-                                             RateAndBlock{48000.0, 512}, RateAndBlock{48000.0, 4096}, RateAndBlock{96000.0, 1000}));
+                                             RateAndBlock{48000.0, 512}, RateAndBlock{48000.0, 4096}, RateAndBlock{48000.0, 20000},
+                                             RateAndBlock{96000.0, 1000}));
 
 TEST (SequencerThreads, ProcessBlockPlaysWhileTheEditorEdits)
 {
