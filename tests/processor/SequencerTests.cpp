@@ -694,3 +694,31 @@ TEST (SequencerThreads, ProcessBlockPlaysWhileTheEditorEdits)
     EXPECT_EQ (balance, 0);
     EXPECT_TRUE (processor->soundingNotes->isEmpty());
 }
+
+TEST (SequencerVariations, HumanizeDriftAndChaosPlayTheSameHitsWhateverTheBlockSize)
+{
+    // Swing and drift may pull a hit onto the last sample of its block, so positions can differ
+    // between block sizes; which hits sound, and how loud, may not.
+    const auto noteOnsAt = [] (int blockSize)
+    {
+        auto processor = makeProcessor();
+        applyProject (*processor, busySong());
+        setParameter (*processor, ParameterIds::humanize, 0.8f);
+        setParameter (*processor, ParameterIds::drift, 0.7f);
+        setParameter (*processor, ParameterIds::chaos, 0.6f);
+        BlockDriver driver (*processor, 48000.0, blockSize);
+        driver.play (0.0, (int)samplesOf (16.0, 48000.0), blockSize);
+
+        std::vector<std::tuple<int, int, int>> hits;
+        for (const auto& e : driver.events)
+            if ((e.status & 0xF0) == 0x90)
+                hits.emplace_back (e.status, e.data1, e.data2);
+        std::sort (hits.begin(), hits.end());
+        return hits;
+    };
+
+    const auto reference = noteOnsAt (48000);
+    EXPECT_GT (reference.size(), 100u);
+    for (int blockSize : {64, 333, 512, 4096})
+        EXPECT_EQ (noteOnsAt (blockSize), reference) << blockSize << " samples";
+}
