@@ -4,25 +4,31 @@
 
 namespace
 {
-// The VST3 host-application interface, declared here with its binary layout so that the shared
-// code builds for every plug-in format without the VST3 SDK. On this platform the interfaces
-// are not COM-compatible: the id's four words are stored big-endian and results of 0 mean ok.
+// The VST3 host-application interface, called through its binary layout so that the shared
+// code builds for every plug-in format without the VST3 SDK. The calls go through the object's
+// table of function pointers by slot number: declaring look-alike abstract classes instead would
+// let the optimiser, which sees no implementation of them, replace the calls with a
+// pure-virtual abort. On this platform the interfaces are not COM-compatible: the id's four
+// words are stored big-endian and results of 0 mean ok.
 using TUID = char[16];
 using String128 = char16_t[128];
 constexpr std::int32_t resultOk = 0;
 
-struct HostUnknown
-{
-    virtual std::int32_t queryInterface (const TUID iid, void** object) = 0;
-    virtual std::uint32_t addRef() = 0;
-    virtual std::uint32_t release() = 0;
-};
+// Slots of the interface's function table: the unknown's three, then the application's.
+constexpr int queryInterfaceSlot = 0;
+constexpr int releaseSlot = 2;
+constexpr int getNameSlot = 3;
 
-struct HostApplication : HostUnknown
+using QueryInterfaceFunction = std::int32_t (*) (void* self, const char* iid, void** object);
+using ReleaseFunction = std::uint32_t (*) (void* self);
+using GetNameFunction = std::int32_t (*) (void* self, char16_t* name);
+
+template <typename Function>
+Function interfaceFunction (void* object, int slot)
 {
-    virtual std::int32_t getName (String128 name) = 0;
-    virtual std::int32_t createInstance (TUID classId, TUID interfaceId, void** object) = 0;
-};
+    auto* const* table = *static_cast<void* const* const*> (object);
+    return reinterpret_cast<Function> (table[slot]);
+}
 
 constexpr std::uint32_t hostApplicationIdWords[4] = {0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5};
 
@@ -41,20 +47,18 @@ juce::String askHostForName (Steinberg::FUnknown* host)
     TUID id;
     makeInterfaceId (id);
 
-    void* object = nullptr;
-    auto* unknown = reinterpret_cast<HostUnknown*> (host);
-    if (unknown->queryInterface (id, &object) != resultOk || object == nullptr)
+    void* application = nullptr;
+    if (interfaceFunction<QueryInterfaceFunction> (host, queryInterfaceSlot) (host, id, &application) != resultOk || application == nullptr)
         return {};
 
-    auto* application = static_cast<HostApplication*> (object);
     String128 buffer{};
     juce::String name;
-    if (application->getName (buffer) == resultOk)
+    if (interfaceFunction<GetNameFunction> (application, getNameSlot) (application, buffer) == resultOk)
     {
         buffer[127] = 0;
         name = juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (buffer)));
     }
-    application->release();
+    interfaceFunction<ReleaseFunction> (application, releaseSlot) (application);
     return name;
 }
 } // namespace

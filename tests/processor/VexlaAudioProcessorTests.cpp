@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 
 using vexla::test::makeProcessor;
 using vexla::test::setSectionNames;
@@ -294,6 +296,55 @@ TEST (TelemetryHostName, DescriptionDependsOnTheClient)
 
     context.setIHostApplication (nullptr);
     EXPECT_TRUE (context.getHostName().isEmpty());
+}
+
+namespace
+{
+// A VST3 host's application object laid out as hosts build it: the unknown's three functions,
+// then getName and createInstance, and no destructor in the function table.
+struct FakeHostApplication
+{
+    virtual std::int32_t queryInterface (const char* iid, void** object)
+    {
+        static const unsigned char applicationId[16] = {0x58, 0xE5, 0x95, 0xCC, 0xDB, 0x2D, 0x49, 0x69,
+                                                        0x8B, 0x6A, 0xAF, 0x8C, 0x36, 0xA6, 0x64, 0xE5};
+        if (!answers || std::memcmp (iid, applicationId, sizeof (applicationId)) != 0)
+            return 1;
+        ++references;
+        *object = this;
+        return 0;
+    }
+    virtual std::uint32_t addRef() { return (std::uint32_t)++references; }
+    virtual std::uint32_t release() { return (std::uint32_t)--references; }
+    virtual std::int32_t getName (char16_t* name)
+    {
+        const std::u16string text = u"  Fake Host 2";
+        std::copy (text.begin(), text.end(), name);
+        name[text.size()] = 0;
+        return 0;
+    }
+    virtual std::int32_t createInstance (char*, char*, void**) { return 1; }
+
+    Steinberg::FUnknown* asHostInterface() { return reinterpret_cast<Steinberg::FUnknown*> (this); }
+
+    bool answers = true;
+    int references = 0;
+};
+} // namespace
+
+TEST (TelemetryHostName, AskedFromTheHostsApplicationInterface)
+{
+    FakeHostApplication host;
+    trovik::TelemetryHostContext context;
+
+    host.answers = false;
+    context.setIHostApplication (host.asHostInterface());
+    EXPECT_TRUE (context.getHostName().isEmpty());
+
+    host.answers = true;
+    context.setIHostApplication (host.asHostInterface());
+    EXPECT_EQ (context.getHostName(), "Fake Host 2");
+    EXPECT_EQ (host.references, 0);
 }
 
 TEST (Processor, BridgeAppliesAPortableProjectKeepingTheRouting)
