@@ -45,6 +45,13 @@ int muteMaskOf (const VexlaAudioProcessor& processor) noexcept
     return mask;
 }
 
+/** Forgets which pattern the audio engine holds, so the next playing block loads it again. */
+void forgetLoadedPattern (VexlaAudioProcessor& p) noexcept
+{
+    p.loadedSectionIndex = -1;
+    p.loadedPatternIndex = -1;
+}
+
 int sectionCountOf (PatternEngine& engine) noexcept
 {
     const Lock hold (engine.lock);
@@ -247,8 +254,7 @@ PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPositio
 
     if (chainLength <= 0)
     {
-        p.loadedSectionIndex = -1;
-        p.loadedPatternIndex = -1;
+        forgetLoadedPattern (p);
         return p.editEngine;
     }
 
@@ -287,8 +293,7 @@ PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPositio
     the next playing block reloads it and restarts the section clock. */
 void stopBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi)
 {
-    p.loadedSectionIndex = -1;
-    p.loadedPatternIndex = -1;
+    forgetLoadedPattern (p);
     p.sendAllSoundingNotesOff (midi);
     p.playheadSnapshot.publishReset();
     p.transportSnapshot.publishReset();
@@ -321,8 +326,6 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
 {
     BlockShape shape;
     shape.factor = speedParameterFactor (p.speedValue);
-    p.effectiveBpm = timing.hostTempo * shape.factor;
-    p.scaledPpq = ppq * shape.factor;
     shape.humanize = rawValue (p.humanizeValue);
     shape.drift = rawValue (p.driftValue);
     shape.chaos = rawValue (p.chaosValue);
@@ -340,11 +343,7 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
         {
             int speed = 0;
             if (p.editEngine.getSectionSettings (clock.section, speed, shape.humanize, shape.drift, shape.chaos))
-            {
                 shape.factor = SongMode::speedFactor (speed);
-                p.effectiveBpm = timing.hostTempo * shape.factor;
-                p.scaledPpq = ppq * shape.factor;
-            }
         }
 
         double beatsToNextPattern = 0.0;
@@ -358,12 +357,13 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
     }
     else
     {
-        p.loadedSectionIndex = -1;
-        p.loadedPatternIndex = -1;
+        forgetLoadedPattern (p);
     }
 
-    const double effectiveBpm = p.effectiveBpm;
-    const double startBeat = p.scaledPpq;
+    const double effectiveBpm = timing.hostTempo * shape.factor;
+    const double startBeat = ppq * shape.factor;
+    p.effectiveBpm = effectiveBpm;
+    p.scaledPpq = startBeat;
 
     TransportSnapshot transport;
     transport.playing = true;
@@ -485,8 +485,7 @@ void VexlaAudioProcessor::prepareToPlay (double sampleRate, int)
     hostMidiNoteActivity.reset();
     hasLastHostPosition = false;
     lastHostPpq = -1.0;
-    loadedSectionIndex = -1;
-    loadedPatternIndex = -1;
+    forgetLoadedPattern (*this);
     playheadSnapshot.publishReset();
     transportSnapshot.publishReset();
     soundingNotes->clear();

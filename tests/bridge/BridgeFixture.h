@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/McpPluginBridge.h"
+#include "support/JsonTestText.h"
 #include "support/MessageLoop.h"
 #include "trovik/core/JsonText.h"
 
@@ -26,20 +27,6 @@ inline int modeOf (const juce::File& f)
 inline juce::var readJson (const juce::File& file)
 {
     return juce::JSON::parse (file.loadFileAsString());
-}
-
-inline juce::StringArray keysOf (const juce::var& object)
-{
-    juce::StringArray keys;
-    if (auto* o = object.getDynamicObject())
-        for (auto& property : o->getProperties())
-            keys.add (property.name.toString());
-    return keys;
-}
-
-inline juce::String oneLine (const juce::var& json)
-{
-    return trovik::json::toText (json, trovik::json::Layout::oneLine);
 }
 
 inline bool pumpUntil (std::function<bool()> done, int timeoutMs = 3000)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SongModel.h"
+#include "support/JsonTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,6 @@ inline juce::var parseJson (const std::string& text)
     juce::var value;
     EXPECT_TRUE (juce::JSON::parse (juce::String::fromUTF8 (text.c_str()), value).wasOk()) << text;
     return value;
-}
-
-/** The property names of a JSON object, in order. */
-inline juce::StringArray keysOf (const juce::var& object)
-{
-    juce::StringArray keys;
-    if (auto* o = object.getDynamicObject())
-        for (const auto& property : o->getProperties())
-            keys.add (property.name.toString());
-    return keys;
 }
 
 /** Field-by-field comparison of two songs, reporting the first difference. */

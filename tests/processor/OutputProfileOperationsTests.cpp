@@ -15,6 +15,7 @@
 using namespace DeviceProfiles;
 using Response = trovik::McpPluginBridge::ProductResourceResponse;
 using vexla::test::keysOf;
+using vexla::test::oneLine;
 
 namespace
 {
@@ -39,11 +40,6 @@ juce::var json (const juce::String& text)
     juce::var value;
     EXPECT_TRUE (juce::JSON::parse (text, value).wasOk()) << text;
     return value;
-}
-
-juce::String oneLine (const juce::var& value)
-{
-    return trovik::json::toText (value, trovik::json::Layout::oneLine);
 }
 
 /** A valid profile body with every row; description and the kick's channel vary. */

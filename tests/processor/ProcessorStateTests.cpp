@@ -4,6 +4,7 @@
 #include "processor/SectionParameter.h"
 #include "processor/StateTestSupport.h"
 #include "support/BlockDriver.h"
+#include "support/JsonTestText.h"
 #include "trovik/core/JsonText.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,6 @@ juce::var parseJson (const juce::String& text)
     juce::var value;
     EXPECT_TRUE (trovik::json::parse (text, value).wasOk()) << text;
     return value;
-}
-
-/** JSON text on one line, for comparing two values key by key in their order. */
-juce::String oneLine (const juce::var& value)
-{
-    return trovik::json::toText (value, trovik::json::Layout::oneLine);
 }
 
 juce::String payloadOf (const juce::XmlElement& root, const char* tag)

@@ -1,9 +1,11 @@
 #include "profiles/DeviceProfile.h"
+#include "support/JsonTestText.h"
 #include "trovik/core/JsonText.h"
 
 #include <gtest/gtest.h>
 
 using namespace DeviceProfiles;
+using vexla::test::oneLine;
 
 namespace
 {
@@ -12,11 +14,6 @@ juce::var parseText (const juce::String& text)
     auto value = juce::JSON::parse (text);
     EXPECT_FALSE (value.isVoid()) << text;
     return value;
-}
-
-juce::String oneLine (const juce::var& value)
-{
-    return trovik::json::toText (value, trovik::json::Layout::oneLine);
 }
 
 DeviceProfile parseText1 (const juce::String& text)

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/JsonTestText.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 #include "trovik/core/JsonText.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+using vexla::test::keysOf;
 using vexla::test::LoopbackHttpServer;
 
 namespace
@@ -48,15 +50,6 @@ struct TelemetryTest : ::testing::Test
 
     juce::var telemetry() const { return store.getSection ("telemetry"); }
 };
-
-juce::StringArray keysOf (const juce::var& object)
-{
-    juce::StringArray keys;
-    if (auto* o = object.getDynamicObject())
-        for (const auto& property : o->getProperties())
-            keys.add (property.name.toString());
-    return keys;
-}
 } // namespace
 
 TEST_F (TelemetryTest, ConsentIsStoredWithItsVersionAndAnInstallId)
