@@ -95,6 +95,14 @@ juce::var profileEntryVar (const DeviceProfile& profile, const juce::String& act
                         {"profile", body}});
 }
 
+/** The answer of a create or update: the active id, the profile's entry and whether anything changed. */
+juce::var profileAnswer (const DeviceProfile& profile, const juce::String& activeId, bool contentChanged)
+{
+    return makeObject ({{"activeProfileId", activeId},
+                        {"profile", profileEntryVar (profile, activeId)},
+                        {"contentChanged", contentChanged}});
+}
+
 juce::var validationResultVar (const std::vector<DeviceProfiles::ValidationIssue>& issues)
 {
     juce::Array<juce::var> errors;
@@ -239,10 +247,7 @@ juce::Result createProfile (OutputProfileOperationTarget& processor, const juce:
     response.contentChanged = true;
     noteExternalProfileChange (processor, activate);
 
-    const auto activeId = activeIdOf (processor.editEngine);
-    response.payload = makeObject ({{"activeProfileId", activeId},
-                                    {"profile", profileEntryVar (record, activeId)},
-                                    {"contentChanged", true}});
+    response.payload = profileAnswer (record, activeIdOf (processor.editEngine), true);
     return juce::Result::ok();
 }
 
@@ -264,10 +269,7 @@ juce::Result updateProfile (OutputProfileOperationTarget& processor, const juce:
     const auto record = profileFromBody (stored->id, body);
     if (DeviceProfiles::profileRevision (record) == reportedRevision (*stored))
     {
-        const auto activeId = activeIdOf (processor.editEngine);
-        response.payload = makeObject ({{"activeProfileId", activeId},
-                                        {"profile", profileEntryVar (*stored, activeId)},
-                                        {"contentChanged", false}});
+        response.payload = profileAnswer (*stored, activeIdOf (processor.editEngine), false);
         return juce::Result::ok();
     }
 
@@ -281,9 +283,7 @@ juce::Result updateProfile (OutputProfileOperationTarget& processor, const juce:
     const auto activeId = activeIdOf (processor.editEngine);
     noteExternalProfileChange (processor, record.id == activeId);
 
-    response.payload = makeObject ({{"activeProfileId", activeId},
-                                    {"profile", profileEntryVar (record, activeId)},
-                                    {"contentChanged", true}});
+    response.payload = profileAnswer (record, activeId, true);
     return juce::Result::ok();
 }
 
