@@ -4,5 +4,7 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
     # Relative paths let checkouts in other folders share one cache.
     export CCACHE_BASEDIR="$root"
+    # The builds run with HOME pointed at a throw-away folder: keep the cache in the real one.
+    export CCACHE_DIR="${CCACHE_DIR:-$(ccache --get-config cache_dir)}"
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
