@@ -48,16 +48,27 @@ juce::String SettingsStore::getLockName() const
     return lockNamePrefix + juce::String::toHexString (hashOfPath (getSettingsFile().getFullPathName()));
 }
 
-juce::var SettingsStore::loadSettings() const
+SettingsStore::FileContents SettingsStore::readRoot (juce::var& root) const
 {
     juce::MemoryBlock contents;
-    if (files::readRegularFile (getSettingsFile(), maximumFileBytes, contents) == files::ReadStatus::ok)
+    const auto status = files::readRegularFile (getSettingsFile(), maximumFileBytes, contents);
+    if (status == files::ReadStatus::missing)
+        return FileContents::missing;
+
+    if (status == files::ReadStatus::ok)
     {
-        juce::var root;
         const auto text = juce::String::createStringFromData (contents.getData(), (int)contents.getSize());
         if (json::parse (text, root).wasOk() && root.getDynamicObject() != nullptr)
-            return root;
+            return FileContents::settingsObject;
     }
+    return FileContents::unreadable;
+}
+
+juce::var SettingsStore::loadSettings() const
+{
+    juce::var root;
+    if (readRoot (root) == FileContents::settingsObject)
+        return root;
     return new juce::DynamicObject();
 }
 
@@ -139,14 +150,21 @@ bool SettingsStore::setProperty (const juce::Identifier& section, const juce::Id
                           { values.setProperty (key, value); });
 }
 
-bool SettingsStore::updateSection (const juce::Identifier& section, const std::function<void (juce::DynamicObject&)>& edit) const
+bool SettingsStore::updateSection (const juce::Identifier& section, const std::function<void (juce::DynamicObject&)>& edit,
+                                   UnreadableFile whenUnreadable) const
 {
     if (edit == nullptr)
         return false;
 
     return withLocks ([&]
                       {
-        auto root = loadSettings();
+        juce::var root;
+        const auto contents = readRoot (root);
+        if (contents == FileContents::unreadable && whenUnreadable == UnreadableFile::keep)
+            return false;
+        if (contents != FileContents::settingsObject)
+            root = new juce::DynamicObject();
+
         auto values = root.getProperty (section, {});
         if (values.getDynamicObject() == nullptr)
             values = new juce::DynamicObject();

@@ -36,10 +36,28 @@ public:
     bool setSection (const juce::Identifier& section, const juce::var& value) const;
     bool setProperty (const juce::Identifier& section, const juce::Identifier& key, const juce::var& value) const;
 
-    /** Edits one section in place with both locks held; the callback must only edit the object. */
-    bool updateSection (const juce::Identifier& section, const std::function<void (juce::DynamicObject&)>& edit) const;
+    /** What a section edit does with a file that exists but does not read as a settings object
+        (not JSON, not an object, unreadable or too large). */
+    enum class UnreadableFile
+    {
+        replace, ///< the file is ours: it is replaced by a fresh object
+        keep     ///< the file may be another program's: it keeps its bytes and nothing is written
+    };
+
+    /** Edits one section in place with both locks held; the callback must only edit the object.
+        Returns false, without calling the edit, when the file is unreadable and is to be kept. */
+    bool updateSection (const juce::Identifier& section, const std::function<void (juce::DynamicObject&)>& edit,
+                        UnreadableFile whenUnreadable = UnreadableFile::replace) const;
 
 private:
+    enum class FileContents
+    {
+        missing,
+        settingsObject,
+        unreadable
+    };
+    FileContents readRoot (juce::var& root) const;
+
     template <typename Operation>
     auto withLocks (Operation&& operation, decltype (operation()) whenUnavailable) const;
 

@@ -58,6 +58,36 @@ TEST_F (SettingsStoreTest, UnreadableFilesReadAsEmptyAndAreReplacedByTheNextWrit
     }
 }
 
+TEST_F (SettingsStoreTest, AnEditThatKeepsUnreadableFilesLeavesTheirBytesAndStillCreatesMissingOnes)
+{
+    const auto keepUnreadable = trovik::SettingsStore::UnreadableFile::keep;
+    const auto setTheme = [] (juce::DynamicObject& ui)
+    { ui.setProperty ("theme", "dracula"); };
+
+    const juce::StringArray unreadable{"[1]", "not json", "", "\"text\"", "{\"ui\": "};
+    for (const auto& text : unreadable)
+    {
+        SCOPED_TRACE (text);
+        writeFile (text);
+        EXPECT_FALSE (store.updateSection ("ui", setTheme, keepUnreadable));
+        EXPECT_EQ (file.loadFileAsString(), text);
+    }
+
+    // Over the size cap: kept without being read whole.
+    juce::MemoryBlock large (5 * 1024 * 1024, true);
+    ASSERT_TRUE (file.replaceWithData (large.getData(), large.getSize()));
+    EXPECT_FALSE (store.updateSection ("ui", setTheme, keepUnreadable));
+    EXPECT_EQ (file.getSize(), (juce::int64)large.getSize());
+
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (store.updateSection ("ui", setTheme, keepUnreadable));
+    EXPECT_EQ (file.loadFileAsString(), "{\"ui\": {\"theme\": \"dracula\"}, \"schema\": 1}");
+
+    writeFile ("{\"ui\": {\"scale\": 2}, \"telemetry\": {}}");
+    ASSERT_TRUE (store.updateSection ("ui", setTheme, keepUnreadable));
+    EXPECT_EQ (file.loadFileAsString(), "{\"ui\": {\"scale\": 2, \"theme\": \"dracula\"}, \"telemetry\": {}, \"schema\": 1}");
+}
+
 TEST_F (SettingsStoreTest, ASectionThatIsNotAnObjectReadsAsVoidAndIsReplacedByAnEdit)
 {
     writeFile ("{\"ui\": 5, \"other\": [1, 2]}");
