@@ -4,6 +4,7 @@
 #include "bridge/PortableProject.h"
 #include "processor/OutputProfileOperations.h"
 #include "processor/ParameterLayout.h"
+#include "processor/ProductVersion.h"
 #include "processor/SectionParameter.h"
 #include "processor/SectionSteps.h"
 #include "profiles/StartupKit.h"
@@ -13,12 +14,11 @@ namespace
 {
 constexpr const char* productId = "vexla";
 constexpr const char* productName = "Vexla";
-constexpr const char* productVersion = "1.3.8";
 constexpr const char* settingsFolder = "TROVIK/Vexla";
 
 trovik::UpdateChecker::Config makeUpdateConfig()
 {
-    return {productId, productName, productVersion, trovik::services::getUpdateFeedUrl (productId), settingsFolder};
+    return {productId, productName, getProductVersion(), trovik::services::getUpdateFeedUrl (productId), settingsFolder};
 }
 
 trovik::TelemetryConfig makeTelemetryConfig (const trovik::TelemetryHostContext& context, juce::AudioProcessor::WrapperType wrapperType)
@@ -26,7 +26,7 @@ trovik::TelemetryConfig makeTelemetryConfig (const trovik::TelemetryHostContext&
     trovik::TelemetryConfig config;
     config.productId = productId;
     config.productName = productName;
-    config.version = productVersion;
+    config.version = getProductVersion();
     config.endpointUrl = trovik::services::getTelemetryEndpointUrl();
     config.settingsFolder = settingsFolder;
     config.pluginFormat = trovik::pluginFormatName (wrapperType);
@@ -208,7 +208,7 @@ trovik::McpPluginBridge::Description VexlaAudioProcessor::describeForBridge()
 
     trovik::McpPluginBridge::Description description;
     description.product = productName;
-    description.pluginVersion = productVersion;
+    description.pluginVersion = getProductVersion();
 
     const int count = sectionCountOf (editEngine);
     description.sectionCount = std::max (count, 1);

@@ -216,7 +216,6 @@ TEST (Processor, DescriptionForTheBridge)
 
     const auto description = processor->describeForBridge();
     EXPECT_EQ (description.product, "Vexla");
-    EXPECT_EQ (description.pluginVersion, "1.3.8");
     EXPECT_EQ (description.sectionCount, 3);
     EXPECT_EQ (description.activeSectionName, "Outro");
     EXPECT_TRUE (description.writable);

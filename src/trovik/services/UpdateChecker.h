@@ -49,6 +49,8 @@ public:
         this machine), else starts the worker that asks the feed. Failures are silent. */
     void checkOnStartup();
 
+    const Config& getConfig() const noexcept { return config; }
+
     /** Reads the cache, shows a cached newer version, and says whether the cache is fresh. */
     bool loadCacheAndShouldSkipNetwork();
 
