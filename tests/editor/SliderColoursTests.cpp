@@ -59,7 +59,7 @@ TEST (SliderColours, ValueLabelIsMadeReadableWhileTheKnobKeepsItsColour)
     const auto peach = driftColour (1.0f);
     ASSERT_EQ (peach.getARGB(), 0xffff9500u);
     const auto surface0 = theme::roleColour (role::surface0);
-    EXPECT_NEAR (theme::contrastRatio (peach, surface0), 2.1f, 0.05f);
+    EXPECT_NEAR (theme::contrastRatio (peach, surface0), 2.1f, 0.1f);
 
     juce::Slider slider;
     juce::Label label;

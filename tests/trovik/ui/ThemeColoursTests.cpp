@@ -291,7 +291,7 @@ TEST (ThemeColours, DistinctHighlightIsCachedPerAppearance)
     EXPECT_EQ (theme::distinctHighlightColour(), juce::Colour (0xff74c7ec));
 
     showAppearance ("catppuccin-latte");
-    EXPECT_NEAR (theme::deltaE76 (c (role::sapphire), c (role::teal)), 10.2f, 0.1f);
+    EXPECT_NEAR (juce::jmin (theme::deltaE76 (c (role::sapphire), c (role::teal)), theme::deltaE76 (c (role::sapphire), c (role::mauve))), 10.2f, 0.1f);
     EXPECT_NEAR (juce::jmin (theme::deltaE76 (c (role::blue), c (role::teal)), theme::deltaE76 (c (role::blue), c (role::mauve))), 35.2f, 0.1f);
     EXPECT_NEAR (juce::jmin (theme::deltaE76 (c (role::sky), c (role::teal)), theme::deltaE76 (c (role::sky), c (role::mauve))), 34.3f, 0.1f);
     EXPECT_EQ (theme::distinctHighlightColour(), juce::Colour (0xff1e66f5));
@@ -316,10 +316,17 @@ TEST (ThemeColours, StyleTextEditorRecoloursExistingText)
     EXPECT_EQ (editor.findColour (juce::TextEditor::highlightedTextColourId), c (role::text));
     EXPECT_EQ (editor.findColour (juce::CaretComponent::caretColourId), c (role::text));
 
-    // Text typed in the old colour is re-coloured: render and look for red.
+    // Text typed in the old colour is re-coloured: render it and look for red.
     editor.setBounds (0, 0, 200, 30);
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+    int redPixels = 0, lightPixels = 0;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            ASSERT_NE (image.getPixelAt (x, y).getRed() > 200 && image.getPixelAt (x, y).getGreen() < 60, true) << x << "," << y;
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            redPixels += pixel.getRed() > 200 && pixel.getGreen() < 60 ? 1 : 0;
+            lightPixels += pixel.getPerceivedBrightness() > 0.8f ? 1 : 0;
+        }
+    EXPECT_EQ (redPixels, 0);
+    EXPECT_GT (lightPixels, 0);
 }
