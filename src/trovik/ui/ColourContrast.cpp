@@ -6,11 +6,7 @@ namespace trovik::theme
 {
 namespace
 {
-constexpr float allTarget = 4.485f;
 constexpr float visibleTarget = 3.25f;
-
-const juce::Colour white (0xffffffff);
-const juce::Colour black (0xff000000);
 
 double linearChannel (juce::uint8 channel, double threshold)
 {
@@ -108,7 +104,7 @@ juce::Colour adjustForContrastAgainstAll (juce::Colour c, const juce::Colour* ba
 {
     auto best = c;
     auto bestContrast = weakestContrast (c, backgrounds, count);
-    if (bestContrast >= allTarget)
+    if (bestContrast >= readableContrastTarget)
         return c;
 
     for (int k = 1; k <= 40; ++k)
@@ -118,7 +114,7 @@ juce::Colour adjustForContrastAgainstAll (juce::Colour c, const juce::Colour* ba
         {
             const auto candidate = c.interpolatedWith (extreme.withAlpha (c.getAlpha()), proportion);
             const auto contrast = weakestContrast (candidate, backgrounds, count);
-            if (contrast >= allTarget)
+            if (contrast >= readableContrastTarget)
                 return candidate;
             if (contrast > bestContrast)
             {

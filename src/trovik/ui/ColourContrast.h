@@ -4,6 +4,13 @@
 
 namespace trovik::theme
 {
+/** The contrast a readable colour must reach: 4.5, less a small tolerance for rounding. */
+constexpr float readableContrastTarget = 4.485f;
+
+inline const juce::Colour white (0xffffffff);
+inline const juce::Colour black (0xff000000);
+inline const juce::Colour transparentBlack (0x00000000);
+
 /** WCAG 2 relative luminance of a colour's RGB (alpha ignored). */
 float relativeLuminance (juce::Colour colour);
 

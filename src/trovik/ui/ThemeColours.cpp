@@ -10,11 +10,7 @@ namespace trovik::theme
 namespace
 {
 constexpr float readableRatio = 4.5f;
-constexpr float allTarget = 4.485f;
-
-const juce::Colour white (0xffffffff);
-const juce::Colour black (0xff000000);
-const juce::Colour transparentBlack (0x00000000);
+constexpr auto allTarget = readableContrastTarget;
 
 bool isCupertinoOrRedmond() { return appearanceIdStartsWith ("cupertino") || appearanceIdStartsWith ("redmond"); }
 

@@ -9,7 +9,6 @@ void applyToLookAndFeel (juce::LookAndFeel& lookAndFeel)
 {
     const auto c = [] (int colourRole)
     { return roleColour (colourRole); };
-    const juce::Colour clear (0x00000000);
 
     // The scheme resets every standard colour, so it must come before the ids below.
     if (auto* v4 = dynamic_cast<juce::LookAndFeel_V4*> (&lookAndFeel))
@@ -35,8 +34,8 @@ void applyToLookAndFeel (juce::LookAndFeel& lookAndFeel)
         {juce::ToggleButton::tickDisabledColourId, c (role::overlay0)},
         {juce::HyperlinkButton::textColourId, readableOnBackground (c (role::blue))},
         {juce::Label::textColourId, c (role::text)},
-        {juce::Label::backgroundColourId, clear},
-        {juce::Label::outlineColourId, clear},
+        {juce::Label::backgroundColourId, transparentBlack},
+        {juce::Label::outlineColourId, transparentBlack},
         {juce::Label::textWhenEditingColourId, c (role::text)},
         {juce::Label::backgroundWhenEditingColourId, mantle},
         {juce::Label::outlineWhenEditingColourId, adjustForContrast (mapped13, mantle, 3.0f)},
@@ -46,7 +45,7 @@ void applyToLookAndFeel (juce::LookAndFeel& lookAndFeel)
         {juce::TextEditor::highlightedTextColourId, c (role::text)},
         {juce::TextEditor::outlineColourId, c (role::surface2)},
         {juce::TextEditor::focusedOutlineColourId, mapped13},
-        {juce::TextEditor::shadowColourId, clear},
+        {juce::TextEditor::shadowColourId, transparentBlack},
         {juce::CaretComponent::caretColourId, adjustForContrast (c (role::rosewater), mantle, 3.0f)},
         {juce::ComboBox::backgroundColourId, c (role::surface0)},
         {juce::ComboBox::buttonColourId, c (role::surface0)},
@@ -60,8 +59,8 @@ void applyToLookAndFeel (juce::LookAndFeel& lookAndFeel)
         {juce::PopupMenu::highlightedBackgroundColourId, c (role::surface1)},
         {juce::PopupMenu::highlightedTextColourId, readableTextOnSurface1()},
         {juce::ScrollBar::thumbColourId, c (role::overlay2)},
-        {juce::ScrollBar::trackColourId, clear},
-        {juce::ScrollBar::backgroundColourId, clear},
+        {juce::ScrollBar::trackColourId, transparentBlack},
+        {juce::ScrollBar::backgroundColourId, transparentBlack},
         {juce::ListBox::backgroundColourId, mantle},
         {juce::ListBox::outlineColourId, c (role::surface2)},
         {juce::ListBox::textColourId, c (role::text)},
