@@ -13,6 +13,7 @@ TEST (SliderColours, DriftAndChaosFollowTheAmountAcrossTheirLegs)
 {
     // As the editor uses them: teal asked for as the accent.
     theme::getState().accentRole = role::teal;
+    theme::refreshAccentColour();
 
     struct Case
     {

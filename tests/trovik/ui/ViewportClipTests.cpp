@@ -29,9 +29,15 @@ struct ViewportFixture
     juce::Image paintTile() { return tile.createComponentSnapshot (tile.getLocalBounds()); }
 };
 
+// Path clips are anti-aliased: a pixel on the clip's far edge may come out at alpha FD.
 bool filled (const juce::Image& image, int x, int y)
 {
-    return image.getPixelAt (x, y).getAlpha() == 255;
+    return image.getPixelAt (x, y).getAlpha() >= 0xf0;
+}
+
+bool empty (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y).getAlpha() <= 0x80;
 }
 } // namespace
 
@@ -42,21 +48,21 @@ TEST (ViewportClip, RoundsOnlyTheCornersAtTheCutEdges)
 
     EXPECT_TRUE (filled (image, 0, 0));
     EXPECT_TRUE (filled (image, 99, 0));
-    EXPECT_FALSE (filled (image, 0, 49));
-    EXPECT_FALSE (filled (image, 99, 49));
+    EXPECT_TRUE (empty (image, 0, 49));
+    EXPECT_TRUE (empty (image, 99, 49));
     EXPECT_TRUE (filled (image, 50, 49));
     EXPECT_TRUE (filled (image, 0, 45));
-    EXPECT_FALSE (filled (image, 50, 50));
-    EXPECT_FALSE (filled (image, 50, 99));
+    EXPECT_TRUE (empty (image, 50, 50));
+    EXPECT_TRUE (empty (image, 50, 99));
 
     // Scrolled to the bottom, the top edge is the cut one.
     bottomHidden.viewport.setViewPosition (0, 50);
     const auto scrolled = bottomHidden.paintTile();
-    EXPECT_FALSE (filled (scrolled, 0, 50));
-    EXPECT_FALSE (filled (scrolled, 99, 50));
+    EXPECT_TRUE (empty (scrolled, 0, 50));
+    EXPECT_TRUE (empty (scrolled, 99, 50));
     EXPECT_TRUE (filled (scrolled, 0, 99));
     EXPECT_TRUE (filled (scrolled, 99, 99));
-    EXPECT_FALSE (filled (scrolled, 50, 49));
+    EXPECT_TRUE (empty (scrolled, 50, 49));
 }
 
 TEST (ViewportClip, WhollyVisibleOrOutsideAViewportPaintsEverything)
