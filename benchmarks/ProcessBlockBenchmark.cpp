@@ -1,3 +1,4 @@
+#include "PlayingTransport.h"
 #include "bridge/ApplyPortableProject.h"
 #include "processor/ParameterLayout.h"
 #include "processor/VexlaAudioProcessor.h"
@@ -10,12 +11,6 @@
 
 namespace
 {
-struct Transport : juce::AudioPlayHead
-{
-    PositionInfo info;
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-};
-
 void setParameter (VexlaAudioProcessor& processor, const char* id, float raw)
 {
     auto* parameter = processor.parameters.getParameter (id);
@@ -41,12 +36,7 @@ void processBlockAt48k (benchmark::State& state)
     setParameter (processor, ParameterIds::drift, 0.4f);
     setParameter (processor, ParameterIds::chaos, 0.5f);
 
-    Transport transport;
-    transport.info.setIsPlaying (true);
-    transport.info.setBpm (120.0);
-    processor.setPlayHead (&transport);
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
+    PlayingTransport transport (processor, sampleRate, blockSize);
 
     juce::AudioBuffer<float> audio (0, blockSize);
     juce::MidiBuffer midi;
@@ -67,9 +57,6 @@ void processBlockAt48k (benchmark::State& state)
     }
 
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-
-    processor.releaseResources();
-    processor.setPlayHead (nullptr);
 
     state.counters["budget"] = elapsed.count() / ((double)std::max<std::int64_t> (blocks, 1) * blockSeconds);
     state.counters["events_per_block"] = benchmark::Counter ((double)events / (double)std::max<std::int64_t> (blocks, 1));

@@ -23,6 +23,8 @@ juce::Result applyPortableProject (VexlaAudioProcessor& processor, const juce::v
     if (auto result = Vexla::readPortableProject (project, song); result.failed())
         return result;
 
+    const juce::ScopedLock serialised (processor.stateLock);
+
     juce::String profileId;
     {
         const juce::SpinLock::ScopedLockType hold (engine.lock);
@@ -49,14 +51,6 @@ juce::Result applyPortableProject (VexlaAudioProcessor& processor, const juce::v
     if (auto* fill = processor.parameters.getParameter (ParameterIds::fillMode))
         fill->setValue (0.0f);
 
-    if (auto* sectionParameter = processor.sectionParameter)
-    {
-        // Normalised with the step count of the song being replaced: the host has not yet been
-        // told of the new one.
-        const int step = song.sectionPlaybackMode == SongMode::advanceSectionsMode ? count : active;
-        sectionParameter->setValueNotifyingHost (sectionValueForStep (step, sectionParameter->getNumSteps() - 1));
-    }
-
     const auto& section = song.sections[(size_t)active];
     setNotifyingHost (processor, ParameterIds::speed, (float)juce::jlimit (0, SongMode::speedIndexCount - 1, section.speed));
     setNotifyingHost (processor, ParameterIds::humanize, juce::jlimit (0.0f, 1.0f, section.humanize));
@@ -65,10 +59,14 @@ juce::Result applyPortableProject (VexlaAudioProcessor& processor, const juce::v
 
     const auto firstPattern = section.sequence.front();
     const auto sectionName = section.name;
+    const int step = song.sectionPlaybackMode == SongMode::advanceSectionsMode ? count : active;
 
-    // The previous song comes back in `song` and goes with it at the end.
-    engine.setProject (song);
+    engine.setProject (std::move (song));
     engine.loadPattern (firstPattern);
+
+    // Normalised with the new song's step count, now that the parameter has it.
+    if (auto* sectionParameter = processor.sectionParameter)
+        sectionParameter->setValueNotifyingHost (sectionValueForStep (step, sectionParameter->getNumSteps() - 1));
 
     engine.selectProfile (profileId, false, false);
     engine.octaveOffset.store (juce::jlimit (-4, 4, octave));
@@ -84,8 +82,6 @@ juce::Result applyPortableProject (VexlaAudioProcessor& processor, const juce::v
         processor.patternBufferDirty = false;
         processor.dirtyProjectBaseline.reset();
     }
-    processor.loadedSectionIndex.store (-1);
-    processor.loadedPatternIndex.store (-1);
     processor.stateRestoreCounter.fetch_add (1);
     return juce::Result::ok();
 }

@@ -49,11 +49,13 @@ PatternEngine::PatternEngine()
         applyPattern (init, std::nullopt, -1, true);
     }
 
+    SongMode::SectionedProject firstSong;
     SongMode::Section first;
     first.sequence = {init};
-    song.sections.push_back (std::move (first));
-    song.activeSectionIndex = 0;
-    song.sectionPlaybackMode = SongMode::loopSectionMode;
+    firstSong.sections.push_back (std::move (first));
+    firstSong.activeSectionIndex = 0;
+    firstSong.sectionPlaybackMode = SongMode::loopSectionMode;
+    song = std::make_shared<const SongMode::SectionedProject> (std::move (firstSong));
 }
 
 PatternEngine::~PatternEngine() = default;
@@ -242,6 +244,7 @@ bool PatternEngine::selectProfile (const juce::String& id, bool saveCurrentMasks
 
     const auto previousId = catalog.selectedId;
     catalog.selectedId = id;
+    ++profileSelectionCounter;
 
     if (saveCurrentMasks)
         savedVariantMasks[previousId] = {liveVariantMasks, baseVariantMasks};

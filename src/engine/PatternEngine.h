@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,7 +45,13 @@ struct SectionPosition
 
     Every member except rowPreview is guarded by `lock`, a non-re-entrant spin lock. Operations
     either take the lock themselves or require the caller to hold it; each says which. Callers
-    copy what they need under the lock and keep no references into the engine. */
+    copy what they need under the lock and keep no references into the engine.
+
+    The song is an immutable snapshot behind a shared pointer, so no thread holds the lock for
+    work that grows with the song: writers build a new song and swap the pointer under the lock;
+    readers take the pointer under the lock and copy or serialise outside it. The audio thread
+    reads the song only while it holds the lock and never keeps a reference, so the last reference
+    to a song is always dropped, and the song freed, on another thread. */
 class PatternEngine
 {
 public:
@@ -53,6 +60,7 @@ public:
     using MaskMap = std::map<Vexla::Instrument, std::vector<bool>>;
     using ClockDivisionMap = std::map<Vexla::Instrument, int>;
     using StepMarks = std::map<Vexla::Instrument, std::set<int>>;
+    using SongSnapshot = std::shared_ptr<const SongMode::SectionedProject>;
 
     struct SavedVariantMasks
     {
@@ -179,6 +187,9 @@ public:
     MaskMap getEnabledVariants();
     /** The notes of every row that has sounds in the selected profile. */
     VariantNotes getVariantNotes();
+    /** getRowChannels and getVariantNotes for a caller that holds the lock. */
+    RowChannels rowChannelsLocked() const;
+    VariantNotes variantNotesLocked() const;
     /** Learns the notes and resizes both mask sets to the rows' sounds; enables nothing. */
     void setVariantNotes (const VariantNotes& notes);
     void setEnabledVariants (const MaskMap& masks);
@@ -198,10 +209,21 @@ public:
     /** A copy of the current section's chain with clamped repeat counts; empty without sections. */
     std::vector<Vexla::PatternData> getCurrentSectionPatterns();
 
-    /** Installs the (normalised) project as the song; the project receives the previous song,
-        so the caller destroys it outside the lock. Calls onSectionsChanged when the section
-        count or a name changed. */
-    void setProject (SongMode::SectionedProject& project);
+    /** Installs the (normalised) project as the song. The previous song is freed outside the
+        lock, here or by the last reader still holding it. Calls onSectionsChanged when the
+        section count or a name changed. */
+    void setProject (SongMode::SectionedProject project);
+
+    /** Changes a copy of the current song and installs it (normalised) unless the song was
+        replaced meanwhile, in which case it starts again from the new one, so concurrent
+        writers lose no change. `change` returns false to leave the song as it is. */
+    void updateSong (const std::function<bool (SongMode::SectionedProject&)>& change);
+
+    /** The current song; never null. Not for the audio thread, which must not hold a reference. */
+    SongSnapshot getSong();
+
+    /** The number of sections of the song (0 only for a song that has none). Allocation-free. */
+    int getSectionCount();
 
     /** Sets the current section's speed, humanize, drift and chaos. */
     void setCurrentSectionSettings (int speed, float humanize, float drift, float chaos);
@@ -230,8 +252,14 @@ public:
     /** The chain pattern at an offset into a section. Allocation-free. */
     SectionPosition locateInSection (int index, double offset);
 
-    /** Copies a chain pattern (repeat count clamped) into out; false (out untouched) out of range. */
-    bool getSectionPattern (int section, int pattern, Vexla::PatternData& out);
+    /** Copies a chain pattern (repeat count clamped) into out, and the playback generation
+        read under the same lock; false (out untouched) out of range. */
+    bool getSectionPattern (int section, int pattern, Vexla::PatternData& out, std::uint64_t* generation = nullptr);
+
+    /** Grows whenever the song or the selected kit changes: what the audio thread compares with
+        the generation of the pattern it loaded. Lock-free; getSectionPattern reads it under the
+        lock together with the copy. */
+    std::uint64_t playbackGeneration() const noexcept;
 
     // State (guarded by lock unless said otherwise) -----------------------------------------
 
@@ -261,9 +289,12 @@ public:
     StepMarks fillSteps;
     ClockDivisionMap liveClockDivisions;
     ClockDivisionMap baseClockDivisions;
-    SongMode::SectionedProject song;
+    /** The song; replaced, never changed in place. Never null. */
+    SongSnapshot song;
     /** Counts song changes; only ever grows. */
     std::atomic<std::uint64_t> changeCounter{1};
+    /** Counts kit selections; only ever grows. */
+    std::atomic<std::uint64_t> profileSelectionCounter{0};
 };
 
 /** The distinct notes, ascending, that a pattern's row sounds: its note layers, else its note
@@ -272,6 +303,10 @@ std::vector<int> patternRowNotes (const Vexla::PatternData& pattern, int row, Pa
 
 /** True when both patterns sound the same notes on every row. */
 bool patternRowNotesEqual (const Vexla::PatternData& a, const Vexla::PatternData& b, PatternEngine& engine);
+
+/** The name shown for a song's section: "Section 1" for a first "Init" (or no sections), empty
+    for an index out of range. */
+juce::String sectionDisplayName (const SongMode::SectionedProject& song, int index);
 
 /** The engine's song in the portable JSON form. */
 juce::var songToVar (PatternEngine& editEngine);

@@ -342,6 +342,11 @@ int PatternEngine::getRowNote (int row)
 PatternEngine::RowChannels PatternEngine::getRowChannels()
 {
     const Lock hold (lock);
+    return rowChannelsLocked();
+}
+
+PatternEngine::RowChannels PatternEngine::rowChannelsLocked() const
+{
     const auto channels = effectiveChannels (selectedOrFirst (catalog));
 
     RowChannels result;
@@ -391,6 +396,11 @@ PatternEngine::MaskMap PatternEngine::getEnabledVariants()
 PatternEngine::VariantNotes PatternEngine::getVariantNotes()
 {
     const Lock hold (lock);
+    return variantNotesLocked();
+}
+
+PatternEngine::VariantNotes PatternEngine::variantNotesLocked() const
+{
     VariantNotes result;
     for (int row = 0; row < Vexla::instrumentCount; ++row)
     {

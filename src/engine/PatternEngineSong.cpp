@@ -4,6 +4,7 @@
 #include "engine/SongJson.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -45,37 +46,80 @@ void PatternEngine::clearClockDivisions()
 
 std::vector<Vexla::PatternData> PatternEngine::getCurrentSectionPatterns()
 {
-    std::vector<Vexla::PatternData> chain;
-    {
-        const Lock hold (lock);
-        if (!song.sections.empty())
-            chain = song.sections[currentIndexOf (song)].sequence;
-    }
+    const auto current = getSong();
+    if (current->sections.empty())
+        return {};
 
+    auto chain = current->sections[currentIndexOf (*current)].sequence;
     for (auto& pattern : chain)
         pattern.repeatCount = clampedRepeats (pattern.repeatCount);
     return chain;
 }
 
-void PatternEngine::setProject (SongMode::SectionedProject& project)
+PatternEngine::SongSnapshot PatternEngine::getSong()
+{
+    const Lock hold (lock);
+    return song;
+}
+
+int PatternEngine::getSectionCount()
+{
+    const Lock hold (lock);
+    return (int)song->sections.size();
+}
+
+namespace
+{
+bool sectionListsDiffer (const SongMode::SectionedProject& a, const SongMode::SectionedProject& b)
+{
+    if (a.sections.size() != b.sections.size())
+        return true;
+    for (size_t i = 0; i < a.sections.size(); ++i)
+        if (a.sections[i].name != b.sections[i].name)
+            return true;
+    return false;
+}
+} // namespace
+
+void PatternEngine::setProject (SongMode::SectionedProject project)
 {
     SongMode::normaliseSong (project);
-    bool sectionsChanged = false;
+    const SongSnapshot installed = std::make_shared<const SongMode::SectionedProject> (std::move (project));
+    SongSnapshot previous;
     {
         const Lock hold (lock);
-        sectionsChanged = project.sections.size() != song.sections.size();
-        for (size_t i = 0; !sectionsChanged && i < project.sections.size(); ++i)
-            sectionsChanged = project.sections[i].name != song.sections[i].name;
-
-        // Swapped, not assigned: the old song is destroyed by the caller, outside the lock.
-        std::swap (song.sections, project.sections);
-        std::swap (song.activeSectionIndex, project.activeSectionIndex);
-        std::swap (song.sectionPlaybackMode, project.sectionPlaybackMode);
+        previous = std::exchange (song, installed);
         ++changeCounter;
     }
 
-    if (sectionsChanged && onSectionsChanged)
+    if (sectionListsDiffer (*previous, *installed) && onSectionsChanged)
         onSectionsChanged();
+    // The previous song is freed here, outside the lock, unless a reader still holds it.
+}
+
+void PatternEngine::updateSong (const std::function<bool (SongMode::SectionedProject&)>& change)
+{
+    for (;;)
+    {
+        const auto current = getSong();
+        auto copy = *current;
+        if (!change (copy))
+            return;
+
+        SongMode::normaliseSong (copy);
+        const SongSnapshot installed = std::make_shared<const SongMode::SectionedProject> (std::move (copy));
+        {
+            const Lock hold (lock);
+            if (song != current)
+                continue;
+            song = installed;
+            ++changeCounter;
+        }
+
+        if (sectionListsDiffer (*current, *installed) && onSectionsChanged)
+            onSectionsChanged();
+        return;
+    }
 }
 
 void PatternEngine::setCurrentSectionSettings (int speed, float humanize, float drift, float chaos)
@@ -84,65 +128,34 @@ void PatternEngine::setCurrentSectionSettings (int speed, float humanize, float 
     drift = Vexla::clampUnit (drift);
     chaos = Vexla::clampUnit (chaos);
 
-    auto store = [&] (SongMode::Section& section)
-    {
-        section.speed = speed;
-        section.humanize = humanize;
-        section.drift = drift;
-        section.chaos = chaos;
-    };
+    updateSong ([&] (SongMode::SectionedProject& project)
+                {
+                    // A first section still called "Init" is renamed by normalising the whole
+                    // song, which also tells the host about the new name.
+                    const bool renamesFirst = project.sections.empty() || project.sections.front().name.trim() == "Init";
+                    if (renamesFirst)
+                        SongMode::normaliseSong (project);
 
-    juce::String firstName;
-    bool hasSections = false;
-    {
-        const Lock hold (lock);
-        hasSections = !song.sections.empty();
-        if (hasSections)
-            firstName = song.sections.front().name;
-    }
+                    auto& section = project.sections[currentIndexOf (project)];
+                    if (!renamesFirst && section.speed == speed && section.humanize == humanize && section.drift == drift && section.chaos == chaos)
+                        return false;
 
-    // A first section still called "Init" is renamed by the general path, which also tells
-    // the host about the new name.
-    if (hasSections && firstName.trim() != "Init")
-    {
-        const Lock hold (lock);
-        if (!song.sections.empty() && song.sections.front().name == firstName)
-        {
-            auto& section = song.sections[currentIndexOf (song)];
-            if (section.speed != speed || section.humanize != humanize || section.drift != drift || section.chaos != chaos)
-            {
-                store (section);
-                ++changeCounter;
-            }
-            return;
-        }
-    }
-
-    SongMode::SectionedProject copy;
-    {
-        const Lock hold (lock);
-        copy.sections = song.sections;
-        copy.activeSectionIndex = song.activeSectionIndex;
-        // setProject swaps the playback mode in too: keep the current one.
-        copy.sectionPlaybackMode = song.sectionPlaybackMode;
-    }
-
-    SongMode::normaliseSong (copy);
-    store (copy.sections[currentIndexOf (copy)]);
-    setProject (copy);
+                    section.speed = speed;
+                    section.humanize = humanize;
+                    section.drift = drift;
+                    section.chaos = chaos;
+                    return true; });
 }
 
 SongMode::Section PatternEngine::getCurrentSection()
 {
+    const auto current = getSong();
     SongMode::Section section;
     int index = 0;
+    if (!current->sections.empty())
     {
-        const Lock hold (lock);
-        if (!song.sections.empty())
-        {
-            index = (int)currentIndexOf (song);
-            section = song.sections[(size_t)index];
-        }
+        index = (int)currentIndexOf (*current);
+        section = current->sections[(size_t)index];
     }
 
     SongMode::normaliseSection (section, index);
@@ -152,18 +165,18 @@ SongMode::Section PatternEngine::getCurrentSection()
 int PatternEngine::getCurrentSectionIndex()
 {
     const Lock hold (lock);
-    return song.sections.empty() ? 0 : (int)currentIndexOf (song);
+    return song->sections.empty() ? 0 : (int)currentIndexOf (*song);
 }
 
 SongPosition PatternEngine::locateSongPosition (double ppq)
 {
     const Lock hold (lock);
 
-    if (!std::isfinite (ppq) || song.sections.empty())
+    if (!std::isfinite (ppq) || song->sections.empty())
         return {};
 
     double songLength = 0.0;
-    for (const auto& section : song.sections)
+    for (const auto& section : song->sections)
     {
         const auto length = sectionLength (section);
         if (!(length > 0.0) || !std::isfinite (length))
@@ -179,10 +192,10 @@ SongPosition PatternEngine::locateSongPosition (double ppq)
         d += songLength;
 
     double start = 0.0;
-    const auto last = song.sections.size() - 1;
+    const auto last = song->sections.size() - 1;
     for (size_t i = 0; i <= last; ++i)
     {
-        const auto length = sectionLength (song.sections[i]);
+        const auto length = sectionLength (song->sections[i]);
         if (d < start + length || i == last)
             return {(int)i, ppq - d + start, d - start};
         start += length;
@@ -194,7 +207,11 @@ SongPosition PatternEngine::locateSongPosition (double ppq)
 juce::String PatternEngine::getSectionDisplayName (int index)
 {
     const Lock hold (lock);
+    return sectionDisplayName (*song, index);
+}
 
+juce::String sectionDisplayName (const SongMode::SectionedProject& song, int index)
+{
     if (!inRange (index, std::max<size_t> (song.sections.size(), 1)))
         return {};
 
@@ -211,10 +228,10 @@ bool PatternEngine::getSectionSettings (int index, int& speed, float& humanize, 
 {
     const Lock hold (lock);
 
-    if (!inRange (index, song.sections.size()))
+    if (!inRange (index, song->sections.size()))
         return false;
 
-    const auto& section = song.sections[(size_t)index];
+    const auto& section = song->sections[(size_t)index];
     speed = juce::jlimit (0, SongMode::speedIndexCount - 1, section.speed);
     humanize = Vexla::clampUnit (section.humanize);
     drift = Vexla::clampUnit (section.drift);
@@ -225,17 +242,17 @@ bool PatternEngine::getSectionSettings (int index, int& speed, float& humanize, 
 double PatternEngine::getSectionLength (int index)
 {
     const Lock hold (lock);
-    return inRange (index, song.sections.size()) ? sectionLength (song.sections[(size_t)index]) : beatsPerRepeat;
+    return inRange (index, song->sections.size()) ? sectionLength (song->sections[(size_t)index]) : beatsPerRepeat;
 }
 
 SectionPosition PatternEngine::locateInSection (int index, double offset)
 {
     const Lock hold (lock);
 
-    if (!inRange (index, song.sections.size()) || !std::isfinite (offset))
+    if (!inRange (index, song->sections.size()) || !std::isfinite (offset))
         return {};
 
-    const auto& section = song.sections[(size_t)index];
+    const auto& section = song->sections[(size_t)index];
     if (section.sequence.empty())
         return {};
 
@@ -256,33 +273,34 @@ SectionPosition PatternEngine::locateInSection (int index, double offset)
     return {};
 }
 
-bool PatternEngine::getSectionPattern (int section, int pattern, Vexla::PatternData& out)
+bool PatternEngine::getSectionPattern (int section, int pattern, Vexla::PatternData& out, std::uint64_t* generation)
 {
     {
         const Lock hold (lock);
-        if (!inRange (section, song.sections.size()))
+        if (!inRange (section, song->sections.size()))
             return false;
 
-        const auto& chain = song.sections[(size_t)section].sequence;
+        const auto& chain = song->sections[(size_t)section].sequence;
         if (!inRange (pattern, chain.size()))
             return false;
 
         out = chain[(size_t)pattern];
+        if (generation != nullptr)
+            *generation = playbackGeneration();
     }
 
     out.repeatCount = clampedRepeats (out.repeatCount);
     return true;
 }
 
+std::uint64_t PatternEngine::playbackGeneration() const noexcept
+{
+    // Both counters only grow, so their sum moves whenever either does.
+    return changeCounter.load() + profileSelectionCounter.load();
+}
+
 juce::var songToVar (PatternEngine& editEngine)
 {
-    SongMode::SectionedProject copy;
-    {
-        const Lock hold (editEngine.lock);
-        copy.sections = editEngine.song.sections;
-        copy.activeSectionIndex = editEngine.song.activeSectionIndex;
-        copy.sectionPlaybackMode = editEngine.song.sectionPlaybackMode;
-    }
-
-    return SongMode::projectToPortableVar (std::move (copy));
+    // Copied outside the lock: the snapshot never changes.
+    return SongMode::projectToPortableVar (*editEngine.getSong());
 }

@@ -127,9 +127,9 @@ std::optional<Vexla::PatternData> libraryEntry (PatternEngine& engine, int index
 
 int clampedActiveSection (PatternEngine& engine, int& sectionCount)
 {
-    const Lock hold (engine.lock);
-    sectionCount = (int)engine.song.sections.size();
-    return sectionCount > 0 ? juce::jlimit (0, sectionCount - 1, engine.song.activeSectionIndex) : 0;
+    const auto song = engine.getSong();
+    sectionCount = (int)song->sections.size();
+    return sectionCount > 0 ? juce::jlimit (0, sectionCount - 1, song->activeSectionIndex) : 0;
 }
 /** The working values of the document's pieces: live and fill base patterns, variant flags
     with their notes, channels, clock divisions, song and chain (older forms included). */
@@ -322,6 +322,8 @@ void VexlaAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
 void VexlaAudioProcessor::restoreStateInformation (const void* data, int sizeInBytes)
 {
+    const juce::ScopedLock serialised (stateLock);
+
     // Even a block refused below ends every kit-editor preview.
     for (auto* engine : {&editEngine, &audioEngine})
         for (auto& preview : engine->rowPreview)
@@ -389,8 +391,7 @@ void VexlaAudioProcessor::restoreStateInformation (const void* data, int sizeInB
     audioEngine.selectProfile (profileId, false, false);
     audioEngine.setVariantNotes (variantNotes);
 
-    // The previous song comes back in values.song and goes with it.
-    editEngine.setProject (values.song);
+    editEngine.setProject (std::move (values.song));
 
     int sectionCount = 0;
     const int activeSection = clampedActiveSection (editEngine, sectionCount);
@@ -403,11 +404,8 @@ void VexlaAudioProcessor::restoreStateInformation (const void* data, int sizeInB
         editEngine.setRowChannels (values.savedChannels);
 
     int chainLength = 0;
-    {
-        const Lock hold (editEngine.lock);
-        if (sectionCount > 0 && (size_t)activeSection < editEngine.song.sections.size())
-            chainLength = (int)editEngine.song.sections[(size_t)activeSection].sequence.size();
-    }
+    if (const auto song = editEngine.getSong(); sectionCount > 0 && (size_t)activeSection < song->sections.size())
+        chainLength = (int)song->sections[(size_t)activeSection].sequence.size();
     {
         const juce::ScopedLock hold (selectionLock);
         if (selectedSongSlotIndex < 0 || selectedSongSlotIndex >= chainLength)
@@ -416,9 +414,6 @@ void VexlaAudioProcessor::restoreStateInformation (const void* data, int sizeInB
 
     if (sectionParameter != nullptr)
         sectionParameter->setValue (sectionValueForStep (activeSection, sectionParameter->getNumSteps() - 1));
-
-    loadedSectionIndex.store (-1);
-    loadedPatternIndex.store (-1);
 
     restorePatternAndFill (*this, values, patternIndex);
 

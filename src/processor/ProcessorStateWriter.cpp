@@ -40,18 +40,30 @@ void VexlaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VexlaAudioProcessor::writeStateInformation (juce::MemoryBlock& destData)
 {
-    using Lock = juce::SpinLock::ScopedLockType;
+    // No apply, restore or kit switch runs while the state is read, and the engine is read in
+    // one lock section: the document is one consistent picture.
+    const juce::ScopedLock serialised (stateLock);
 
-    juce::XmlElement root (StateNames::root);
-
-    int sectionCount = 0, activeSection = 0;
+    juce::String profileId;
+    int octave = 0;
+    Vexla::PatternData live;
+    std::optional<Vexla::PatternData> fillBase;
+    PatternEngine::MaskMap masks;
+    PatternEngine::VariantNotes variantNotes;
+    PatternEngine::RowChannels channels;
+    PatternEngine::SongSnapshot song;
     {
-        const Lock hold (editEngine.lock);
-        sectionCount = (int)editEngine.song.sections.size();
-        activeSection = editEngine.song.activeSectionIndex;
+        const juce::SpinLock::ScopedLockType hold (editEngine.lock);
+        profileId = editEngine.catalog.selectedId;
+        octave = editEngine.octaveOffset.load();
+        live = editEngine.buildPattern (editEngine.patternName, editEngine.patternSection, editEngine.liveRows,
+                                        editEngine.liveVariantMasks, editEngine.liveClockDivisions);
+        fillBase = editEngine.fillSavedLive;
+        masks = editEngine.liveVariantMasks;
+        variantNotes = editEngine.variantNotesLocked();
+        channels = editEngine.rowChannelsLocked();
+        song = editEngine.song;
     }
-    const int shownSection = sectionCount > 0 ? juce::jlimit (0, sectionCount - 1, activeSection) : 0;
-    root.setAttribute (StateNames::selectedSection, editEngine.getSectionDisplayName (shownSection));
 
     int patternIndex = -1, songSlot = 0;
     bool dirty = false;
@@ -64,35 +76,19 @@ void VexlaAudioProcessor::writeStateInformation (juce::MemoryBlock& destData)
         if (dirty)
             baseline = dirtyProjectBaseline;
     }
+
+    juce::XmlElement root (StateNames::root);
+
+    const int sectionCount = (int)song->sections.size();
+    const int shownSection = sectionCount > 0 ? juce::jlimit (0, sectionCount - 1, song->activeSectionIndex) : 0;
+    root.setAttribute (StateNames::selectedSection, sectionDisplayName (*song, shownSection));
     root.setAttribute (StateNames::selectedPatternIndex, patternIndex);
     root.setAttribute (StateNames::selectedSongSlotIndex, songSlot);
     root.setAttribute (StateNames::patternBufferDirty, dirty ? "1" : "0");
-
-    int octave = 0;
-    {
-        const Lock hold (editEngine.lock);
-        octave = editEngine.octaveOffset.load();
-    }
     root.setAttribute (StateNames::octaveOffset, octave);
 
     root.addChildElement (parameters.copyState().createXml().release());
 
-    juce::String profileId;
-    Vexla::PatternData live;
-    std::optional<Vexla::PatternData> fillBase;
-    PatternEngine::MaskMap masks;
-    SongMode::SectionedProject song;
-    {
-        const Lock hold (editEngine.lock);
-        profileId = editEngine.catalog.selectedId;
-        live = editEngine.buildPattern (editEngine.patternName, editEngine.patternSection, editEngine.liveRows,
-                                        editEngine.liveVariantMasks, editEngine.liveClockDivisions);
-        fillBase = editEngine.fillSavedLive;
-        masks = editEngine.liveVariantMasks;
-        song.sections = editEngine.song.sections;
-        song.activeSectionIndex = editEngine.song.activeSectionIndex;
-        song.sectionPlaybackMode = editEngine.song.sectionPlaybackMode;
-    }
     root.setAttribute (StateNames::deviceProfileId, profileId);
 
     appendPayload (root, StateNames::livePattern, jsonText (Vexla::patternToVar (live, true)));
@@ -103,7 +99,6 @@ void VexlaAudioProcessor::writeStateInformation (juce::MemoryBlock& destData)
     if (fillBase.has_value())
         appendPayload (root, StateNames::fillBasePattern, jsonText (Vexla::patternToVar (*fillBase, true)));
 
-    const auto variantNotes = editEngine.getVariantNotes();
     auto* noteLayers = root.createNewChildElement (StateNames::noteLayers);
     for (const auto& [row, mask] : masks)
     {
@@ -115,7 +110,7 @@ void VexlaAudioProcessor::writeStateInformation (juce::MemoryBlock& destData)
     }
 
     auto* midiChannels = root.createNewChildElement (StateNames::midiChannels);
-    for (const auto& [row, channel] : editEngine.getRowChannels())
+    for (const auto& [row, channel] : channels)
     {
         auto* element = midiChannels->createNewChildElement (StateNames::channel);
         element->setAttribute (StateNames::channelInstrument, row);
@@ -124,11 +119,13 @@ void VexlaAudioProcessor::writeStateInformation (juce::MemoryBlock& destData)
 
     root.createNewChildElement (StateNames::clockDivisions);
 
-    SongMode::normaliseSong (song);
-    appendPayload (root, StateNames::sectionedProject, SongMode::projectToVar (song, true));
+    // The snapshot never changes: serialised outside the engine's lock.
+    auto normalised = *song;
+    SongMode::normaliseSong (normalised);
+    appendPayload (root, StateNames::sectionedProject, SongMode::projectToVar (normalised, true));
 
     juce::Array<juce::var> chain;
-    for (const auto& pattern : editEngine.getCurrentSectionPatterns())
+    for (const auto& pattern : normalised.sections[(size_t)normalised.activeSectionIndex].sequence)
         chain.add (Vexla::patternToVar (pattern, true));
     auto chainObject = std::make_unique<juce::DynamicObject>();
     chainObject->setProperty (StateNames::sequence, chain);

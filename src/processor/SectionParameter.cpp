@@ -9,12 +9,6 @@ namespace
 {
 constexpr const char* autoAdvanceText = "Auto-Advance";
 
-int sectionCountOf (PatternEngine& engine)
-{
-    const juce::SpinLock::ScopedLockType hold (engine.lock);
-    return (int)engine.song.sections.size();
-}
-
 // The leading decimal integer with an optional sign; 0 when the text does not start with one.
 // Saturates instead of overflowing on long digit runs.
 juce::int64 leadingInteger (const juce::String& text)
@@ -50,7 +44,7 @@ void SectionParameter::setValue (float newValue)
 
 float SectionParameter::getDefaultValue() const { return 0.0f; }
 
-int SectionParameter::getSectionStepCount() const { return std::max (sectionCountOf (*engine), 1); }
+int SectionParameter::getSectionStepCount() const { return std::max (engine->getSectionCount(), 1); }
 
 int SectionParameter::getNumSteps() const { return getSectionStepCount() + 1; }
 

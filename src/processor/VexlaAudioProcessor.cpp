@@ -41,12 +41,6 @@ trovik::TelemetryConfig makeTelemetryConfig (const trovik::TelemetryHostContext&
     return config;
 }
 
-int sectionCountOf (PatternEngine& engine)
-{
-    const juce::SpinLock::ScopedLockType hold (engine.lock);
-    return (int)engine.song.sections.size();
-}
-
 void clearRowPreviews (PatternEngine& engine)
 {
     for (auto& preview : engine.rowPreview)
@@ -90,17 +84,11 @@ VexlaAudioProcessor::VexlaAudioProcessor()
         startPattern = editEngine.buildPattern (editEngine.patternName, editEngine.patternSection, editEngine.liveRows,
                                                 editEngine.liveVariantMasks, editEngine.liveClockDivisions);
     }
-    {
-        const juce::SpinLock::ScopedLockType hold (editEngine.lock);
-        auto& song = editEngine.song;
-        SongMode::normaliseSong (song);
-        if (!song.sections.empty())
-        {
-            song.activeSectionIndex = juce::jlimit (0, (int)song.sections.size() - 1, song.activeSectionIndex);
-            song.sections[(size_t)song.activeSectionIndex].sequence = {startPattern};
-        }
-        editEngine.changeCounter.fetch_add (1);
-    }
+    editEngine.updateSong ([&startPattern] (SongMode::SectionedProject& song)
+                           {
+                               SongMode::normaliseSong (song);
+                               song.sections[(size_t)song.activeSectionIndex].sequence = {startPattern};
+                               return true; });
 
     {
         const juce::ScopedLock hold (selectionLock);
@@ -151,6 +139,7 @@ VexlaAudioProcessor::~VexlaAudioProcessor() = default;
 
 bool VexlaAudioProcessor::setActiveOutputProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks)
 {
+    const juce::ScopedLock serialised (stateLock);
     juce::String previousId;
     {
         const juce::SpinLock::ScopedLockType hold (editEngine.lock);
@@ -210,16 +199,11 @@ trovik::McpPluginBridge::Description VexlaAudioProcessor::describeForBridge()
     description.product = productName;
     description.pluginVersion = getProductVersion();
 
-    const int count = sectionCountOf (editEngine);
+    const auto song = editEngine.getSong();
+    const int count = (int)song->sections.size();
     description.sectionCount = std::max (count, 1);
-
-    int active = 0;
-    {
-        const juce::SpinLock::ScopedLockType hold (editEngine.lock);
-        if (count > 0)
-            active = juce::jlimit (0, count - 1, editEngine.song.activeSectionIndex);
-    }
-    description.activeSectionName = editEngine.getSectionDisplayName (active);
+    const int active = count > 0 ? juce::jlimit (0, count - 1, song->activeSectionIndex) : 0;
+    description.activeSectionName = sectionDisplayName (*song, active);
     description.writable = true;
     return description;
 }
@@ -256,14 +240,14 @@ void VexlaAudioProcessor::applySharedAutoAdvance (bool autoAdvance)
 juce::StringArray VexlaAudioProcessor::listSectionNames()
 {
     juce::StringArray names;
-    for (int i = 0; i < std::max (sectionCountOf (editEngine), 1); ++i)
+    for (int i = 0; i < std::max (editEngine.getSectionCount(), 1); ++i)
         names.add (editEngine.getSectionDisplayName (i));
     return names;
 }
 
 void VexlaAudioProcessor::applySharedSectionSelection (int section, bool autoAdvance)
 {
-    if (section < 0 || section >= std::max (sectionCountOf (editEngine), 1))
+    if (section < 0 || section >= std::max (editEngine.getSectionCount(), 1))
         return;
 
     const auto modeFor = [] (bool advance)
@@ -303,17 +287,13 @@ void VexlaAudioProcessor::applySharedSectionSelection (int section, bool autoAdv
 
 void setSectionPlaybackMode (VexlaAudioProcessor& processor, int mode)
 {
-    SongMode::SectionedProject song;
-    {
-        const juce::SpinLock::ScopedLockType hold (processor.editEngine.lock);
-        song = processor.editEngine.song;
-    }
-    SongMode::normaliseSong (song);
-    song.sectionPlaybackMode = mode;
-    const int sectionCount = (int)song.sections.size();
-
-    // The previous song comes back in `song` and is destroyed here, outside the lock.
-    processor.editEngine.setProject (song);
+    int sectionCount = 1;
+    processor.editEngine.updateSong ([mode, &sectionCount] (SongMode::SectionedProject& song)
+                                     {
+                                         SongMode::normaliseSong (song);
+                                         song.sectionPlaybackMode = mode;
+                                         sectionCount = (int)song.sections.size();
+                                         return true; });
 
     processor.pendingPlaybackMode.store (mode);
 

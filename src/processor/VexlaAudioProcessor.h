@@ -124,6 +124,10 @@ public:
         Message thread. */
     juce::uint32 lastExternalChangeMs = 0;
 
+    /** Serialises saving and restoring the state, installing an assistant project and switching
+        kits, so a host save never sees half of one of them. Never taken by the audio thread. */
+    juce::CriticalSection stateLock;
+
     std::unique_ptr<trovik::McpPluginBridge> mcpBridge;
     trovik::SharedAutoAdvance sharedAutoAdvance;
 
@@ -154,6 +158,10 @@ public:
     std::atomic<int> pendingPlaybackMode{-1};
     std::atomic<int> lastSectionSlot{-1};
     std::atomic<int> loadedPatternIndex{-1};
+    /** The edit engine's playback generation when the loaded pattern was copied from it. */
+    std::uint64_t loadedGeneration = 0;
+    /** stateRestoreCounter as the section clock last saw it. */
+    std::uint64_t seenStateRestoreCount = 0;
     std::atomic<bool> autoAdvanceActive{false};
     double sectionStartBeat = 0.0;
     /** Notes switched on and not yet off, and the block's events: fixed capacity, allocated here

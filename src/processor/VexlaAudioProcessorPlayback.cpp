@@ -52,16 +52,10 @@ void forgetLoadedPattern (VexlaAudioProcessor& p) noexcept
     p.loadedPatternIndex = -1;
 }
 
-int sectionCountOf (PatternEngine& engine) noexcept
-{
-    const Lock hold (engine.lock);
-    return (int)engine.song.sections.size();
-}
-
 int chainLengthOf (PatternEngine& engine, int section) noexcept
 {
     const Lock hold (engine.lock);
-    const auto& sections = engine.song.sections;
+    const auto& sections = engine.song->sections;
     if (section < 0 || (size_t)section >= sections.size())
         return 0;
     return (int)sections[(size_t)section].sequence.size();
@@ -95,13 +89,21 @@ struct ClockPosition
 ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double pickPpq, double blockBeats)
 {
     auto& engine = p.editEngine;
-    const int count = std::max (1, sectionCountOf (engine));
+    const int count = std::max (1, engine.getSectionCount());
     // The parameter has one step per section plus "Auto-Advance"; counted here from the same
     // section count, so the two always agree within the block.
     const int slot = sectionStepForValue (p.sectionParameter->getValue(), count);
     // Measured from where the previous block predicted this one, not from where it started:
     // hosts vary their block sizes, and a short block after a long one is no jump.
     const bool jumped = p.hasLastHostPosition && std::abs (ppq - p.expectedHostPpq) > std::max (0.25, 2.0 * blockBeats);
+    // A restored state or an installed project is loaded afresh once complete (the counter moves
+    // last), and restarts the section clock.
+    if (const auto restores = p.stateRestoreCounter.load(); restores != p.seenStateRestoreCount)
+    {
+        p.seenStateRestoreCount = restores;
+        forgetLoadedPattern (p);
+    }
+    const bool restart = p.loadedSectionIndex.load() < 0 || jumped;
     const auto lastSection = count - 1;
 
     ClockPosition result;
@@ -122,13 +124,13 @@ ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double pickPp
             result.located = true;
             result.offsetInSection = where.offsetInSection;
         }
-        else if (p.loadedSectionIndex.load() < 0 || jumped)
+        else if (restart)
         {
             resynchronise = true;
             resyncIndex = engine.getCurrentSectionIndex();
         }
     }
-    else if (p.loadedSectionIndex.load() < 0 || jumped)
+    else if (restart)
     {
         resynchronise = true;
     }
@@ -214,8 +216,11 @@ bool loadAudioEngine (VexlaAudioProcessor& p, int section, int chainIndex)
     auto& edit = p.editEngine;
     auto& audio = p.audioEngine;
 
+    // The generation is read with the copy, so a song or kit installed after it makes the next
+    // block load again, whatever this thread stores below.
     Vexla::PatternData pattern;
-    if (!edit.getSectionPattern (section, chainIndex, pattern))
+    std::uint64_t generation = 0;
+    if (!edit.getSectionPattern (section, chainIndex, pattern, &generation))
         return false;
 
     juce::String profileId;
@@ -236,6 +241,7 @@ bool loadAudioEngine (VexlaAudioProcessor& p, int section, int chainIndex)
 
     p.loadedSectionIndex = section;
     p.loadedPatternIndex = chainIndex;
+    p.loadedGeneration = generation;
     return true;
 }
 
@@ -263,7 +269,7 @@ PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPositio
     if (chainIndex >= 0 && chainLength > 1)
         beatsToNextPattern = where.patternLength - where.offsetInPattern;
 
-    if (chainIndex >= 0 && (section != p.loadedSectionIndex.load() || chainIndex != p.loadedPatternIndex.load()))
+    if (chainIndex >= 0 && (section != p.loadedSectionIndex.load() || chainIndex != p.loadedPatternIndex.load() || p.loadedGeneration != p.editEngine.playbackGeneration()))
         loadAudioEngine (p, section, chainIndex);
 
     if (chainIndex < 0 || section != p.loadedSectionIndex.load() || chainIndex != p.loadedPatternIndex.load())

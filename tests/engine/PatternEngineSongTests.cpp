@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <thread>
 
 using namespace SongMode;
@@ -33,12 +34,15 @@ Section sectionOf (const juce::String& name, std::vector<int> patternRepeats, in
     return s;
 }
 
-/** Installs the sections directly, as stored (not normalised). */
-void install (PatternEngine& engine, std::vector<Section> sections, int active = 0)
+/** Installs the sections directly, as stored (not normalised), keeping the playback mode. */
+void install (PatternEngine& engine, std::vector<Section> sections, int active = 0, std::optional<int> mode = std::nullopt)
 {
+    SectionedProject song;
+    song.sections = std::move (sections);
+    song.activeSectionIndex = active;
     const Lock hold (engine.lock);
-    engine.song.sections = std::move (sections);
-    engine.song.activeSectionIndex = active;
+    song.sectionPlaybackMode = mode.value_or (engine.song->sectionPlaybackMode);
+    engine.song = std::make_shared<const SectionedProject> (std::move (song));
 }
 } // namespace
 
@@ -226,20 +230,14 @@ TEST (PatternEngineSong, SetProjectSwapsTheSongAndTellsAboutNewNames)
         project.activeSectionIndex = 9;
         project.sectionPlaybackMode = advanceSectionsMode;
 
-        const auto previousCount = [&]
-        {
-            const Lock hold (engine.lock);
-            return engine.song.sections.size();
-        }();
         engine.setProject (project);
 
         EXPECT_EQ (calls, step.expectedCalls);
         EXPECT_EQ (engine.changeCounter.load(), ++counter);
-        EXPECT_EQ (project.sections.size(), previousCount) << "the caller receives the previous song";
 
         const Lock hold (engine.lock);
-        EXPECT_EQ (engine.song.activeSectionIndex, (int)step.names.size() - 1);
-        EXPECT_EQ (engine.song.sectionPlaybackMode, advanceSectionsMode);
+        EXPECT_EQ (engine.song->activeSectionIndex, (int)step.names.size() - 1);
+        EXPECT_EQ (engine.song->sectionPlaybackMode, advanceSectionsMode);
     }
 }
 
@@ -249,11 +247,7 @@ TEST (PatternEngineSong, SectionSettingsChangeOnlyWhatDiffers)
     int calls = 0;
     engine.onSectionsChanged = [&]
     { ++calls; };
-    install (engine, {sectionOf ("Verse", {}), sectionOf ("Chorus", {})}, 1);
-    {
-        const Lock hold (engine.lock);
-        engine.song.sectionPlaybackMode = advanceSectionsMode;
-    }
+    install (engine, {sectionOf ("Verse", {}), sectionOf ("Chorus", {})}, 1, advanceSectionsMode);
 
     const auto counter = engine.changeCounter.load();
     engine.setCurrentSectionSettings (3, 1.5f, -0.2f, 0.4f);
@@ -262,12 +256,12 @@ TEST (PatternEngineSong, SectionSettingsChangeOnlyWhatDiffers)
     EXPECT_EQ (engine.changeCounter.load(), counter + 1);
     {
         const Lock hold (engine.lock);
-        const auto& chorus = engine.song.sections[1];
+        const auto& chorus = engine.song->sections[1];
         EXPECT_EQ (chorus.speed, 3);
         EXPECT_EQ (chorus.humanize, 1.0f);
         EXPECT_EQ (chorus.drift, 0.0f);
         EXPECT_EQ (chorus.chaos, 0.4f);
-        EXPECT_EQ (engine.song.sections[0].speed, 2);
+        EXPECT_EQ (engine.song->sections[0].speed, 2);
     }
     EXPECT_EQ (calls, 0);
 
@@ -277,10 +271,10 @@ TEST (PatternEngineSong, SectionSettingsChangeOnlyWhatDiffers)
     EXPECT_EQ (calls, 1);
     EXPECT_EQ (engine.changeCounter.load(), counter + 2);
     const Lock hold (engine.lock);
-    EXPECT_EQ (engine.song.sections[0].name, "Section 1");
-    EXPECT_EQ (engine.song.sections[0].speed, 1);
-    EXPECT_EQ (engine.song.sections[0].humanize, 0.5f);
-    EXPECT_EQ (engine.song.sectionPlaybackMode, advanceSectionsMode) << "the playback mode survives the general path";
+    EXPECT_EQ (engine.song->sections[0].name, "Section 1");
+    EXPECT_EQ (engine.song->sections[0].speed, 1);
+    EXPECT_EQ (engine.song->sections[0].humanize, 0.5f);
+    EXPECT_EQ (engine.song->sectionPlaybackMode, advanceSectionsMode) << "the playback mode survives the general path";
 }
 
 TEST (PatternEngineSong, SettingsOnASongWithoutSectionsCreateOne)
@@ -290,10 +284,10 @@ TEST (PatternEngineSong, SettingsOnASongWithoutSectionsCreateOne)
     engine.setCurrentSectionSettings (4, 0.1f, 0.2f, 0.3f);
 
     const Lock hold (engine.lock);
-    ASSERT_EQ (engine.song.sections.size(), 1u);
-    EXPECT_EQ (engine.song.sections[0].name, "Section 1");
-    EXPECT_EQ (engine.song.sections[0].speed, 4);
-    EXPECT_EQ (engine.song.sections[0].chaos, 0.3f);
+    ASSERT_EQ (engine.song->sections.size(), 1u);
+    EXPECT_EQ (engine.song->sections[0].name, "Section 1");
+    EXPECT_EQ (engine.song->sections[0].speed, 4);
+    EXPECT_EQ (engine.song->sections[0].chaos, 0.3f);
 }
 
 TEST (PatternEngineSong, ClearsClockDivisions)

@@ -55,8 +55,8 @@ TEST (PatternEngine, StartsWithTheInitPatternInSectionOne)
     EXPECT_EQ (engine.baseVariantMasks, engine.liveVariantMasks);
     EXPECT_EQ (engine.liveVariantMasks.at (D2), maskFor (engine, D2, {37}));
 
-    ASSERT_EQ (engine.song.sections.size(), 1u);
-    const auto& section = engine.song.sections[0];
+    ASSERT_EQ (engine.song->sections.size(), 1u);
+    const auto& section = engine.song->sections[0];
     EXPECT_EQ (section.name, "Section 1");
     EXPECT_EQ (section.speed, 2);
     EXPECT_EQ (section.repeatCount, 1);
@@ -64,8 +64,8 @@ TEST (PatternEngine, StartsWithTheInitPatternInSectionOne)
     EXPECT_EQ (section.sequence[0].name, "Init");
     EXPECT_EQ (section.sequence[0].section, "Basic Patterns");
     EXPECT_TRUE (section.sequence[0].instruments.empty());
-    EXPECT_EQ (engine.song.activeSectionIndex, 0);
-    EXPECT_EQ (engine.song.sectionPlaybackMode, SongMode::loopSectionMode);
+    EXPECT_EQ (engine.song->activeSectionIndex, 0);
+    EXPECT_EQ (engine.song->sectionPlaybackMode, SongMode::loopSectionMode);
 }
 
 TEST (PatternEngine, LibraryAppendsTheUserPatterns)

@@ -21,11 +21,7 @@ inline std::unique_ptr<VexlaAudioProcessor> makeProcessor()
 inline void setSectionNames (VexlaAudioProcessor& processor, const juce::StringArray& names)
 {
     auto& engine = processor.editEngine;
-    SongMode::SectionedProject song;
-    {
-        const juce::SpinLock::ScopedLockType hold (engine.lock);
-        song = engine.song;
-    }
+    auto song = *engine.getSong();
     const auto pattern = song.sections.front().sequence;
     song.sections.clear();
     for (const auto& name : names)
@@ -35,13 +31,12 @@ inline void setSectionNames (VexlaAudioProcessor& processor, const juce::StringA
         section.sequence = pattern;
         song.sections.push_back (section);
     }
-    engine.setProject (song);
+    engine.setProject (std::move (song));
 }
 
 /** The playback mode of the edit engine's song. */
 inline int playbackModeOf (VexlaAudioProcessor& processor)
 {
-    const juce::SpinLock::ScopedLockType hold (processor.editEngine.lock);
-    return processor.editEngine.song.sectionPlaybackMode;
+    return processor.editEngine.getSong()->sectionPlaybackMode;
 }
 } // namespace vexla::test

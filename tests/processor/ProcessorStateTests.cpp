@@ -89,8 +89,7 @@ juce::String selectedProfileOf (PatternEngine& engine)
 
 SongMode::SectionedProject songOf (PatternEngine& engine)
 {
-    const juce::SpinLock::ScopedLockType hold (engine.lock);
-    return engine.song;
+    return *engine.getSong();
 }
 
 void setRowPreviews (VexlaAudioProcessor& processor)

@@ -361,10 +361,10 @@ TEST_F (Sequencer, EmptyChainPlaysTheEditEnginesCurrentPattern)
 {
     start (parse (R"({"sections": [{"name": "Empty", "speed": 2, "humanize": 0, "drift": 0, "chaos": 0, "sequence": [{"name": "P", "instruments": {"SN": "x..............."}}]}],
                       "activeSectionIndex": 0, "sectionPlaybackMode": "loopSection"})"));
-    {
-        const juce::SpinLock::ScopedLockType hold (processor->editEngine.lock);
-        processor->editEngine.song.sections[0].sequence.clear();
-    }
+    processor->editEngine.updateSong ([] (SongMode::SectionedProject& song)
+                                      {
+                                          song.sections[0].sequence.clear();
+                                          return true; });
 
     EXPECT_EQ (runBlock (0.0), (Events{noteOn (gmChannel, 38, 110, 0)})); // the pattern applied as current
     EXPECT_EQ (processor->loadedSectionIndex.load(), -1);

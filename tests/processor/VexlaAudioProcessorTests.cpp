@@ -83,9 +83,9 @@ TEST (Processor, FreshInstanceStartsOnOneSectionWithTheStartPattern)
     EXPECT_EQ (processor->audioEngine.catalog.selectedId, "gm_standard");
     {
         const juce::SpinLock::ScopedLockType hold (engine.lock);
-        ASSERT_EQ (engine.song.sections.size(), 1u);
-        EXPECT_EQ (engine.song.sections[0].sequence.size(), 1u);
-        EXPECT_EQ (engine.song.sections[0].sequence[0].name, engine.patternName);
+        ASSERT_EQ (engine.song->sections.size(), 1u);
+        EXPECT_EQ (engine.song->sections[0].sequence.size(), 1u);
+        EXPECT_EQ (engine.song->sections[0].sequence[0].name, engine.patternName);
     }
     EXPECT_EQ (processor->sectionParameter->getNumSteps(), 2);
     EXPECT_EQ (processor->sectionParameter->getValue(), 0.0f);
@@ -208,10 +208,10 @@ TEST (Processor, DescriptionForTheBridge)
 {
     auto processor = makeProcessor();
     setSectionNames (*processor, {"Intro", "Verse", "Outro"});
-    {
-        const juce::SpinLock::ScopedLockType hold (processor->editEngine.lock);
-        processor->editEngine.song.activeSectionIndex = 7;
-    }
+    processor->editEngine.updateSong ([] (SongMode::SectionedProject& song)
+                                      {
+                                          song.activeSectionIndex = 7;
+                                          return true; });
     const auto counter = processor->externalChangeCounter.load();
 
     const auto description = processor->describeForBridge();

@@ -1,0 +1,105 @@
+#include "PlayingTransport.h"
+#include "bridge/ApplyPortableProject.h"
+#include "processor/VexlaAudioProcessor.h"
+#include "support/LargestSong.h"
+
+#include <JuceHeader.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/** Runs `work` on a thread of its own until destroyed, as a host's save thread or the bridge's
+    timer would. */
+class BackgroundLoop
+{
+public:
+    template <typename Work>
+    explicit BackgroundLoop (Work work)
+        : thread ([this, work]
+                  {
+                      while (!done.load())
+                      {
+                          work();
+                          ++rounds;
+                      } })
+    {
+    }
+
+    ~BackgroundLoop()
+    {
+        done = true;
+        thread.join();
+    }
+
+    std::atomic<bool> done{false};
+    std::atomic<std::int64_t> rounds{0};
+    std::thread thread;
+};
+
+/** 10^5 blocks of 64 samples at 48 kHz, 120 BPM, of the largest song the bridge accepts (32
+    sections of 16 patterns, auto-advance), while one thread saves the host state and another
+    exports the song for the bridge in loops. Reports the slowest block, the 99th percentile and
+    the median in microseconds; a 64-sample block's real-time budget is 1333 us. */
+void processBlockWhileSavingAndExporting (benchmark::State& state)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 64;
+    constexpr int blockCount = 100000;
+
+    VexlaAudioProcessor processor;
+    if (const auto applied = applyPortableProject (processor, vexla::test::largestSong()); applied.failed())
+    {
+        state.SkipWithError (applied.getErrorMessage().toRawUTF8());
+        return;
+    }
+
+    PlayingTransport transport (processor, sampleRate, blockSize);
+
+    juce::AudioBuffer<float> audio (0, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (65536);
+
+    std::vector<double> micros;
+    micros.reserve (blockCount);
+    std::int64_t saves = 0, exports = 0;
+
+    for (auto _ : state)
+    {
+        BackgroundLoop host ([&processor]
+                             {
+                                 juce::MemoryBlock block;
+                                 processor.getStateInformation (block); });
+        BackgroundLoop bridge ([&processor]
+                               { benchmark::DoNotOptimize (processor.exportProjectForBridge()); });
+
+        const double beatsPerBlock = blockSize / sampleRate * 2.0;
+        for (int i = 0; i < blockCount; ++i)
+        {
+            transport.info.setPpqPosition (i * beatsPerBlock);
+            midi.clear();
+            const auto started = std::chrono::steady_clock::now();
+            processor.processBlock (audio, midi);
+            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - started;
+            micros.push_back (took.count());
+        }
+
+        saves = host.rounds.load();
+        exports = bridge.rounds.load();
+    }
+
+    std::sort (micros.begin(), micros.end());
+    state.counters["max_us"] = micros.back();
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["saves"] = (double)saves;
+    state.counters["exports"] = (double)exports;
+}
+} // namespace
+
+BENCHMARK (processBlockWhileSavingAndExporting)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+namespace vexla::test
+{
+/** The largest song the assistant bridge accepts: 32 sections of 16 patterns, every pattern with
+    hits on all six rows, in auto-advance. */
+inline juce::var largestSong()
+{
+    constexpr int sectionCount = 32;
+    constexpr int chainLength = 16;
+
+    juce::Array<juce::var> sections;
+    for (int s = 0; s < sectionCount; ++s)
+    {
+        juce::Array<juce::var> sequence;
+        for (int p = 0; p < chainLength; ++p)
+        {
+            auto* instruments = new juce::DynamicObject();
+            instruments->setProperty ("BD", "x.3.x.[xg]x..x4.x..");
+            instruments->setProperty ("SN", "..x.[gxa]..x.g.x2.x.");
+            instruments->setProperty ("D1", "g.g.3.g.[gg]g.g.g.g");
+            instruments->setProperty ("D2", ".g.g.[xx].g.g.g.g.g");
+            instruments->setProperty ("CH", "a4a3a2a[axg]a.a.a.a.");
+            instruments->setProperty ("OH", "..x...x...x...2.");
+
+            auto* pattern = new juce::DynamicObject();
+            pattern->setProperty ("name", "P" + juce::String (s + 1) + "-" + juce::String (p + 1));
+            pattern->setProperty ("instruments", instruments);
+            sequence.add (pattern);
+        }
+
+        auto* section = new juce::DynamicObject();
+        section->setProperty ("name", "S" + juce::String (s + 1));
+        section->setProperty ("speed", 2);
+        for (const auto* amount : {"humanize", "drift", "chaos"})
+            section->setProperty (amount, 0);
+        section->setProperty ("sequence", sequence);
+        sections.add (section);
+    }
+
+    auto* project = new juce::DynamicObject();
+    project->setProperty ("sections", sections);
+    project->setProperty ("activeSectionIndex", 0);
+    project->setProperty ("sectionPlaybackMode", "advanceSections");
+    return project;
+}
+} // namespace vexla::test
