@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -42,10 +44,39 @@ public:
     std::thread thread;
 };
 
+/** Gives the calling thread the real-time priority hosts give their audio threads, while it
+    lives, where the system allows it. */
+class AudioThreadPriority
+{
+public:
+    AudioThreadPriority()
+    {
+        pthread_getschedparam (pthread_self(), &previousPolicy, &previousParameters);
+        sched_param parameters{};
+        parameters.sched_priority = sched_get_priority_min (SCHED_FIFO) + 10;
+        raised = pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters) == 0;
+    }
+
+    ~AudioThreadPriority()
+    {
+        if (raised)
+            pthread_setschedparam (pthread_self(), previousPolicy, &previousParameters);
+    }
+
+    bool raised = false;
+
+private:
+    int previousPolicy = SCHED_OTHER;
+    sched_param previousParameters{};
+};
+
 /** 10^5 blocks of 64 samples at 48 kHz, 120 BPM, of the largest song the bridge accepts (32
     sections of 16 patterns, auto-advance), while one thread saves the host state and another
     exports the song for the bridge in loops. Reports the slowest block, the 99th percentile and
-    the median in microseconds; a 64-sample block's real-time budget is 1333 us. */
+    the median in microseconds and the number of blocks over 100 us; a 64-sample block's
+    real-time budget is 1333 us. The blocks run at real-time priority where the system allows
+    it ("realtime" is 1), as a host's audio thread does, so that the figures show waits for the
+    other threads rather than the scheduler's choices on a busy machine. */
 void processBlockWhileSavingAndExporting (benchmark::State& state)
 {
     constexpr double sampleRate = 48000.0;
@@ -68,6 +99,7 @@ void processBlockWhileSavingAndExporting (benchmark::State& state)
     std::vector<double> micros;
     micros.reserve (blockCount);
     std::int64_t saves = 0, exports = 0;
+    bool realtime = false;
 
     for (auto _ : state)
     {
@@ -78,6 +110,8 @@ void processBlockWhileSavingAndExporting (benchmark::State& state)
         BackgroundLoop bridge ([&processor]
                                { benchmark::DoNotOptimize (processor.exportProjectForBridge()); });
 
+        const AudioThreadPriority priority;
+        realtime = priority.raised;
         const double beatsPerBlock = blockSize / sampleRate * 2.0;
         for (int i = 0; i < blockCount; ++i)
         {
@@ -97,6 +131,8 @@ void processBlockWhileSavingAndExporting (benchmark::State& state)
     state.counters["max_us"] = micros.back();
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["over_100us"] = (double)(micros.end() - std::upper_bound (micros.begin(), micros.end(), 100.0));
+    state.counters["realtime"] = realtime ? 1.0 : 0.0;
     state.counters["saves"] = (double)saves;
     state.counters["exports"] = (double)exports;
 }

@@ -295,6 +295,11 @@ public:
     std::atomic<std::uint64_t> changeCounter{1};
     /** Counts kit selections; only ever grows. */
     std::atomic<std::uint64_t> profileSelectionCounter{0};
+
+private:
+    /** Installs the normalised project as the song, when the song is still `expected` (or
+        `expected` is null); false, with nothing changed, otherwise. */
+    bool installSong (const SongSnapshot& expected, SongMode::SectionedProject project);
 };
 
 /** The distinct notes, ascending, that a pattern's row sounds: its note layers, else its note

@@ -83,18 +83,7 @@ bool sectionListsDiffer (const SongMode::SectionedProject& a, const SongMode::Se
 
 void PatternEngine::setProject (SongMode::SectionedProject project)
 {
-    SongMode::normaliseSong (project);
-    const SongSnapshot installed = std::make_shared<const SongMode::SectionedProject> (std::move (project));
-    SongSnapshot previous;
-    {
-        const Lock hold (lock);
-        previous = std::exchange (song, installed);
-        ++changeCounter;
-    }
-
-    if (sectionListsDiffer (*previous, *installed) && onSectionsChanged)
-        onSectionsChanged();
-    // The previous song is freed here, outside the lock, unless a reader still holds it.
+    installSong (nullptr, std::move (project));
 }
 
 void PatternEngine::updateSong (const std::function<bool (SongMode::SectionedProject&)>& change)
@@ -103,23 +92,28 @@ void PatternEngine::updateSong (const std::function<bool (SongMode::SectionedPro
     {
         const auto current = getSong();
         auto copy = *current;
-        if (!change (copy))
+        if (!change (copy) || installSong (current, std::move (copy)))
             return;
-
-        SongMode::normaliseSong (copy);
-        const SongSnapshot installed = std::make_shared<const SongMode::SectionedProject> (std::move (copy));
-        {
-            const Lock hold (lock);
-            if (song != current)
-                continue;
-            song = installed;
-            ++changeCounter;
-        }
-
-        if (sectionListsDiffer (*current, *installed) && onSectionsChanged)
-            onSectionsChanged();
-        return;
     }
+}
+
+bool PatternEngine::installSong (const SongSnapshot& expected, SongMode::SectionedProject project)
+{
+    SongMode::normaliseSong (project);
+    const SongSnapshot installed = std::make_shared<const SongMode::SectionedProject> (std::move (project));
+    SongSnapshot previous;
+    {
+        const Lock hold (lock);
+        if (expected != nullptr && song != expected)
+            return false;
+        previous = std::exchange (song, installed);
+        ++changeCounter;
+    }
+
+    if (sectionListsDiffer (*previous, *installed) && onSectionsChanged)
+        onSectionsChanged();
+    // The previous song is freed here, outside the lock, unless a reader still holds it.
+    return true;
 }
 
 void PatternEngine::setCurrentSectionSettings (int speed, float humanize, float drift, float chaos)

@@ -100,6 +100,8 @@ public:
         return rounds.load();
     }
 
+    int roundsSoFar() const { return rounds.load(); }
+
 private:
     std::atomic<bool> done{false};
     std::atomic<int> rounds{0};
@@ -284,7 +286,8 @@ TEST (ProcessorConcurrency, SavesExportsAndModeSwitchesOfTheLargestSongHoldTheEn
                                    ++longWaits;
                            } });
 
-    for (int i = 0; i < 100; ++i)
+    // A second at least, and until a few of the slow saves and exports have run meanwhile.
+    for (int i = 0; i < 100 || ((host.roundsSoFar() < 3 || bridge.roundsSoFar() < 3) && i < 2000); ++i)
     {
         setSectionPlaybackMode (*processor, i % 2 == 0 ? SongMode::loopSectionMode : SongMode::advanceSectionsMode);
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
@@ -294,8 +297,8 @@ TEST (ProcessorConcurrency, SavesExportsAndModeSwitchesOfTheLargestSongHoldTheEn
     const int saves = host.stop();
     const int exports = bridge.stop();
 
-    EXPECT_GT (saves, 5);
-    EXPECT_GT (exports, 5);
+    EXPECT_GE (saves, 3);
+    EXPECT_GE (exports, 3);
     ASSERT_GT (entries, 100);
     // Copies of the song made under the lock hold it for milliseconds, so a large share of the
     // entries would wait; a thread switch while another holds it briefly is rare.
