@@ -17,7 +17,6 @@ constexpr int maxSections = 32;
 constexpr int rowStepCount = 16;
 constexpr int maxRowBytes = 256;
 constexpr int maxNameBytes = 256;
-constexpr int maxGroupHits = 9;
 
 const juce::String sectionCountMessage{"Portable Vexla projects require 1 to 32 sections"};
 const juce::String patternCountMessage{"Each Vexla section requires 1 to 16 patterns"};
@@ -251,7 +250,7 @@ int countRowSteps (const juce::String& row)
 
         int hits = 0;
         for (++i; i < length && bytes[i] != ']'; ++i, ++hits)
-            if (hits == maxGroupHits || !isGroupHit (bytes[i]))
+            if (hits == RowPattern::maxGroupHits || !isGroupHit (bytes[i]))
                 return -1;
 
         if (i == length || hits == 0)

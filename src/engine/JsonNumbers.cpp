@@ -1,5 +1,7 @@
 #include "engine/JsonNumbers.h"
 
+#include "trovik/core/SafeNumbers.h"
+
 #include <cmath>
 #include <limits>
 
@@ -28,7 +30,7 @@ std::optional<int> wholeNumberWithin (const juce::var& value, int minimum, int m
 double toDoubleOrZero (const juce::var& value)
 {
     // A text goes through the double conversion too: JUCE's integer parse of text wraps.
-    auto d = (double)value;
+    auto d = value.isString() ? trovik::numbers::readDouble (value.toString()) : (double)value;
     return std::isnan (d) ? 0.0 : d;
 }
 

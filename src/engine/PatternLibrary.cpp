@@ -63,7 +63,7 @@ UserPatternFile readUserPatternFile()
     result.status = UserPatternFile::Status::ok;
     for (auto& element : *parsed.getArray())
     {
-        if (!element.isObject() || validateProbabilities (element).isNotEmpty())
+        if (!element.isObject() || validateProbabilities (element).isNotEmpty() || validateRowGroups (element).isNotEmpty())
         {
             result.skipped.add (element);
             continue;

@@ -46,6 +46,13 @@ bool isRatchetOfMediumHits (const std::vector<int>& subHits)
             return false;
     return true;
 }
+
+/** Where the group opened at `open` ends: its "]", or the end of an unclosed group's text. */
+size_t groupEnd (const std::string& text, size_t open)
+{
+    const auto close = text.find (']', open + 1);
+    return close == std::string::npos ? text.size() : close;
+}
 } // namespace
 
 RowPattern parseRow (const std::string& text)
@@ -64,12 +71,15 @@ RowPattern parseRow (const std::string& text)
             if (i + 1 >= text.size())
                 break;
 
-            auto close = text.find (']', i + 1);
-            auto end = close == std::string::npos ? text.size() : close;
+            const auto end = groupEnd (text, i);
+            const auto hitCount = end - i - 1;
 
+            // A malformed group is an off step; the cap also bounds the audio thread's work
+            // per step.
             std::vector<int> hits;
-            for (auto k = i + 1; k < end; ++k)
-                hits.push_back (velocityOfLetter (text[k]));
+            if (hitCount <= (size_t)RowPattern::maxGroupHits)
+                for (auto k = i + 1; k < end; ++k)
+                    hits.push_back (velocityOfLetter (text[k]));
 
             if (!hits.empty())
             {
@@ -128,6 +138,33 @@ std::string formatRow (const RowPattern& row)
     }
 
     return text;
+}
+
+bool hasOversizedGroup (const std::string& text)
+{
+    for (auto open = text.find ('['); open != std::string::npos; open = text.find ('[', open + 1))
+    {
+        const auto end = groupEnd (text, open);
+        if (end - open - 1 > (size_t)RowPattern::maxGroupHits)
+            return true;
+        open = end;
+        if (open == text.size())
+            break;
+    }
+    return false;
+}
+
+juce::String validateRowGroups (const juce::var& pattern)
+{
+    auto* instruments = pattern.getProperty ("instruments", {}).getDynamicObject();
+    if (instruments == nullptr)
+        return {};
+
+    for (const auto& property : instruments->getProperties())
+        if (instrumentCodeMap.count (property.name.toString().toStdString()) != 0 && hasOversizedGroup (property.value.toString().removeCharacters (" ").toStdString()))
+            return "A sub-hit group holds at most " + juce::String (RowPattern::maxGroupHits) + " hits.";
+
+    return {};
 }
 
 juce::String validateProbabilities (const juce::var& pattern)

@@ -14,6 +14,7 @@ struct RowPattern
 {
     static constexpr int maxSteps = 32;
     static constexpr int defaultLength = 16;
+    static constexpr int maxGroupHits = 9;
 
     std::array<int, maxSteps> velocity{};
     std::array<int, maxSteps> chance;
@@ -24,8 +25,16 @@ struct RowPattern
 };
 
 /** Parses a row's step text (".", "g", "x", "a", a ratchet digit 2-9 or a "[...]" group per
-    step). Accepts anything: unknown characters are off steps, steps past 32 are dropped. */
+    step). Accepts anything: unknown characters are off steps, steps past 32 are dropped, and a
+    malformed group (empty, or longer than maxGroupHits) is an off step. */
 RowPattern parseRow (const std::string& text);
+
+/** True when a "[...]" group of the step text holds more than RowPattern::maxGroupHits hits. */
+bool hasOversizedGroup (const std::string& text);
+
+/** Checks the step texts of a pattern JSON object's "instruments": empty when every group
+    holds at most RowPattern::maxGroupHits hits, else the message saying so. */
+juce::String validateRowGroups (const juce::var& pattern);
 
 /** Writes a row in the canonical lower-case step notation, one token per step. */
 std::string formatRow (const RowPattern& row);

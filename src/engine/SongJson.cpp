@@ -62,6 +62,8 @@ bool readChain (const juce::Array<juce::var>& elements, const juce::String& notO
 
         if (auto message = Vexla::validateProbabilities (element); message.isNotEmpty())
             return fail (errorMessage, message);
+        if (auto message = Vexla::validateRowGroups (element); message.isNotEmpty())
+            return fail (errorMessage, message);
 
         patterns.push_back (Vexla::patternFromVar (element));
     }

@@ -4,6 +4,7 @@
 #include "processor/ParameterLayout.h"
 #include "processor/StateDocumentNames.h"
 #include "processor/StateXml.h"
+#include "trovik/core/SafeNumbers.h"
 
 #include <algorithm>
 #include <numeric>
@@ -68,12 +69,12 @@ void readParameterAttributes (const juce::XmlElement& root, juce::AudioProcessor
             continue;
 
         // A value that is not a finite number would reach the audio thread as it is.
-        const auto value = (float)root.getDoubleAttribute (attribute);
-        if (!std::isfinite (value))
+        const auto value = trovik::numbers::finiteFloat (trovik::numbers::readDouble (root.getStringAttribute (attribute)));
+        if (!value)
             continue;
 
         if (auto* parameter = parameters.getParameter (parameterId))
-            parameter->setValueNotifyingHost (value);
+            parameter->setValueNotifyingHost (*value);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "processor/StateXml.h"
 #include "processor/VexlaAudioProcessor.h"
 #include "trovik/core/JsonText.h"
+#include "trovik/core/SafeNumbers.h"
 
 namespace
 {
@@ -33,15 +34,23 @@ std::optional<Vexla::PatternData> readPatternPayload (const juce::XmlElement& ro
 
 /** The parameter tree as the tree expects it: its own type name whatever the letter case in
     the document, and without values that are not finite numbers (the parameter then takes its
-    default), which would otherwise reach the audio thread. */
+    default), which would otherwise reach the audio thread; others are kept within float range. */
 juce::ValueTree parameterTreeFrom (const juce::XmlElement& element, const juce::Identifier& type)
 {
     juce::XmlElement copy (element);
     copy.setTagName (type);
 
+    // The tree's reader converts the text itself, without these checks: it gets the number read.
     for (auto* parameter = copy.getFirstChildElement(); parameter != nullptr; parameter = parameter->getNextElement())
-        if (parameter->hasAttribute ("value") && !std::isfinite (parameter->getDoubleAttribute ("value")))
+    {
+        if (!parameter->hasAttribute ("value"))
+            continue;
+
+        if (const auto value = trovik::numbers::finiteFloat (trovik::numbers::readDouble (parameter->getStringAttribute ("value"))))
+            parameter->setAttribute ("value", (double)*value);
+        else
             parameter->removeAttribute ("value");
+    }
 
     return juce::ValueTree::fromXml (copy);
 }

@@ -4,21 +4,23 @@
 #include "processor/StateDocumentNames.h"
 #include "trovik/core/JsonText.h"
 
-juce::String validatePayloadProbabilities (const juce::var& value)
+juce::String validatePayloadPatterns (const juce::var& value)
 {
     if (auto* object = value.getDynamicObject())
     {
         if (auto message = Vexla::validateProbabilities (value); message.isNotEmpty())
             return message;
+        if (auto message = Vexla::validateRowGroups (value); message.isNotEmpty())
+            return message;
 
         for (const auto& property : object->getProperties())
-            if (auto message = validatePayloadProbabilities (property.value); message.isNotEmpty())
+            if (auto message = validatePayloadPatterns (property.value); message.isNotEmpty())
                 return message;
     }
     else if (auto* elements = value.getArray())
     {
         for (const auto& element : *elements)
-            if (auto message = validatePayloadProbabilities (element); message.isNotEmpty())
+            if (auto message = validatePayloadPatterns (element); message.isNotEmpty())
                 return message;
     }
 
@@ -35,7 +37,7 @@ bool validateStatePayloads (const juce::XmlElement& element)
         // the readers either.
         juce::var parsed;
         if (trovik::json::parse (element.getStringAttribute (payloadAttribute), parsed).wasOk())
-            if (validatePayloadProbabilities (parsed).isNotEmpty())
+            if (validatePayloadPatterns (parsed).isNotEmpty())
                 return false;
     }
 

@@ -1,4 +1,5 @@
 #include "bridge/BridgeFixture.h"
+#include "support/CraftedJson.h"
 
 #include <limits>
 
@@ -218,6 +219,12 @@ TEST_F (BridgeFixture, AnswersBadRequestsWithExactCodesAndMessages)
         {"deep.json", [&]
          { send ("deep.json", juce::String::repeatedString ("[", 40000)); },
          "deep", "INVALID_REQUEST", "Request is not a JSON object"},
+        {"quoted.json", [&]
+         { send ("quoted.json", vexla::test::deepAfterSingleQuotedQuote()); },
+         "quoted", "INVALID_REQUEST", "Request is not a JSON object"},
+        {"signed.json", [&]
+         { send ("signed.json", vexla::test::deepAfterSignedQuote()); },
+         "signed", "INVALID_REQUEST", "Request is not a JSON object"},
         {"format.json", [&]
          { send ("format.json", with (valid ("format"), "format", "other")); },
          "format", "UNSUPPORTED_FORMAT", "Unsupported MCP request format"},

@@ -1,5 +1,6 @@
 #include "engine/PatternLibrary.h"
 
+#include "support/CraftedJson.h"
 #include "trovik/core/JsonText.h"
 
 #include <VexlaBinaryData.h>
@@ -85,6 +86,12 @@ TEST_F (UserPatterns, ReadingTellsMissingFromUnreadable)
         {"text that is not JSON", []
          { writeRaw ("[{\"name\": "); },
          UserPatternFile::Status::unreadable},
+        {"deep nesting after a single-quoted quote", []
+         { writeRaw ("[" + vexla::test::deepAfterSingleQuotedQuote() + "]"); },
+         UserPatternFile::Status::unreadable},
+        {"deep nesting after a signed quote", []
+         { writeRaw (vexla::test::deepAfterSignedQuote()); },
+         UserPatternFile::Status::unreadable},
         {"an empty file", []
          { writeRaw (""); },
          UserPatternFile::Status::ok},
@@ -102,6 +109,18 @@ TEST_F (UserPatterns, ReadingTellsMissingFromUnreadable)
         EXPECT_TRUE (read.patterns.empty()) << c.what;
         EXPECT_TRUE (Vexla::readUserPatterns().empty()) << c.what;
     }
+}
+
+TEST_F (UserPatterns, SkipsAPatternWithAGroupOfMoreThanNineHits)
+{
+    writeRaw (R"([{"name": "Nine", "instruments": {"BD": "[xxxxxxxxx]"}}, {"name": "Ten", "instruments": {"SN": ". [x x x x x x x x x x]"}}])");
+
+    const auto read = Vexla::readUserPatternFile();
+    EXPECT_EQ (read.status, UserPatternFile::Status::ok);
+    ASSERT_EQ (read.patterns.size(), 1u);
+    EXPECT_EQ (read.patterns[0].name, "Nine");
+    EXPECT_EQ (Vexla::patternRowFor (read.patterns[0], Vexla::BD).subHits[0].size(), 9u);
+    EXPECT_EQ (read.skipped.size(), 1);
 }
 
 TEST_F (UserPatterns, SkipsBadElementsAndNamesBlankSectionsUser)

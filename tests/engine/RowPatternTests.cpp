@@ -60,6 +60,10 @@ TEST (RowPattern, ParsesTheNotationAndWritesItBackCanonically)
         {"[a[x]g", 16, {127, 70}, {{127, 0, 110}}, "[a.x]g" + dots (14)},
         {"- ]0x", 16, {0, 0, 0, 0, 110}, {}, "....x" + dots (11)},
         {"a]x", 16, {127, 0, 110}, {}, "a.x" + dots (13)},
+        // A group holds at most nine hits; a longer one, closed or not, is an off step.
+        {"[" + repeat ("g", 9) + "]a", 16, {70, 127}, {std::vector<int> (9, 70)}, "[" + repeat ("g", 9) + "]a" + dots (14)},
+        {"[" + repeat ("x", 10) + "]a", 16, {0, 127}, {}, ".a" + dots (14)},
+        {"a[" + repeat ("x", 1000000), 16, {127, 0}, {}, "a" + dots (15)},
     };
 
     for (const auto& c : cases)
@@ -121,6 +125,28 @@ TEST (RowPattern, WritesVelocitiesAndSubHitsQuantised)
     EXPECT_EQ (back.velocity[0], 110);
     EXPECT_EQ (back.velocity[1], 70);
     EXPECT_EQ (back.velocity[2], 127);
+}
+
+TEST (RowPattern, ValidatesGroupSizesOfThePatternsRows)
+{
+    const juce::String tooLong = "A sub-hit group holds at most 9 hits.";
+    const struct
+    {
+        const char* json;
+        juce::String message;
+    } cases[] = {
+        {R"({"instruments": {"BD": "[xxxxxxxxx]", "SN": "9"}})", {}},
+        {R"({"instruments": {"BD": "[x x x x x x x x x] . [ga]"}})", {}},
+        {R"({"instruments": {"BD": "x", "OH": ".[xxxxxxxxxx]"}})", tooLong},
+        {R"({"instruments": {"CL": "[gggggggggg"}})", tooLong},
+        {R"({"instruments": {"unknown": "[gggggggggg]"}})", {}},
+        {R"({"name": "no rows"})", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (validateRowGroups (parseJson (c.json)), c.message) << c.json;
+
+    EXPECT_FALSE (hasOversizedGroup ("[xxxxxxxxx][" + repeat ("]", 20)));
+    EXPECT_TRUE (hasOversizedGroup (repeat ("[x]", 40) + "[" + repeat ("x", 10) + "]"));
 }
 
 TEST (RowPattern, ValidatesChancesAgainstTheirRows)

@@ -124,6 +124,9 @@ TEST (SongJson, ReadsSongsWithItsMessagesAndLimits)
         {song (section ("", R"({"repeatCount": 0})")), "Pattern repeatCount must be an integer from 1 to 8.", {}},
         {song (section ("", R"({"repeatCount": "3"})")), "Pattern repeatCount must be an integer from 1 to 8.", {}},
         {song (section ("", R"({"instruments": {"BD": "a"}, "probabilities": {"BD": [7]}})")), "probabilities must contain one percentage per step.", {}},
+        {song (section ("", R"({"instruments": {"BD": "[xxxxxxxxxx]"}})")), "A sub-hit group holds at most 9 hits.", {}},
+        {song (section ("", R"({"instruments": {"BD": "[xxxxxxxxx]"}})")), "", firstSection ([] (const Section& s)
+                                                                                             { EXPECT_EQ (Vexla::patternRowFor (s.sequence.at (0), Vexla::BD).subHits[0].size(), 9u); })},
         {song (section ("", patterns (20))), "", firstSection ([] (const Section& s)
                                                                {
                                                                      ASSERT_EQ (s.sequence.size(), 16u);

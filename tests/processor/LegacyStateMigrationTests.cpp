@@ -193,11 +193,12 @@ TEST (LegacyStateMigration, OlderFormsBecomeCurrentValues)
              EXPECT_FLOAT_EQ (p.chaosValue->load(), 0.1f);
          }},
         {"root amount attributes that are not numbers",
-         R"(<VexlaState humanize="nan" chaos="0.5"/>)",
+         R"(<VexlaState humanize="nan" chaos="0.5" analogueDrift="1e99999999999999"/>)",
          [] (VexlaAudioProcessor& p)
          {
              EXPECT_EQ (p.humanizeValue->load(), 0.0f);
              EXPECT_FLOAT_EQ (p.chaosValue->load(), 0.5f);
+             EXPECT_EQ (p.driftValue->load(), 0.0f);
          }},
         {"flags without notes, read against the kit table",
          R"(<VexlaState deviceProfileId="gm_standard"><NoteLayers><Instrument id="0" flags="0,1"/></NoteLayers></VexlaState>)",

@@ -4,6 +4,7 @@
 #include "processor/SectionParameter.h"
 #include "processor/StateTestSupport.h"
 #include "support/BlockDriver.h"
+#include "support/CraftedJson.h"
 #include "support/JsonTestText.h"
 #include "trovik/core/JsonText.h"
 
@@ -332,7 +333,7 @@ TEST (ProcessorState, RoundTripGivesBackTheSameDocument)
     }
 }
 
-TEST (ProcessorState, AnInvalidChanceListAnywhereRejectsTheWholeBlock)
+TEST (ProcessorState, AnInvalidChanceListOrGroupAnywhereRejectsTheWholeBlock)
 {
     auto processor = makeSessionProcessor (false);
     const auto before = stateTextOf (*processor);
@@ -343,9 +344,13 @@ TEST (ProcessorState, AnInvalidChanceListAnywhereRejectsTheWholeBlock)
     other->editEngine.octaveOffset.store (-3);
     const auto otherText = stateTextOf (*other);
 
-    const juce::String badPattern = R"({"name": "Bad", "instruments": {"BD": "x..............."},
+    const juce::String badChance = R"({"name": "Bad", "instruments": {"BD": "x..............."},
         "probabilities": {"BD": [100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 7]}})";
-    const juce::String goodPattern = badPattern.replace ("100, 7]", "100, 5]");
+    const juce::String badGroup = R"({"name": "Bad", "instruments": {"BD": "[xxxxxxxxxx]..............."}})";
+    const std::pair<juce::String, juce::String> badAndGood[] = {
+        {badChance, badChance.replace ("100, 7]", "100, 5]")},
+        {badGroup, badGroup.replace ("[xxxxxxxxxx]", "[xxxxxxxxx]")},
+    };
     const auto songWith = [] (const juce::String& pattern)
     {
         return R"({"sections": [{"name": "A", "sequence": []}, {"name": "B", "sequence": [{"name": "ok", "instruments": {}}, )" + pattern + "]}]}";
@@ -365,27 +370,29 @@ TEST (ProcessorState, AnInvalidChanceListAnywhereRejectsTheWholeBlock)
     };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
+        for (const auto& [badPattern, goodPattern] : badAndGood)
+        {
+            SCOPED_TRACE (c.what);
+            SCOPED_TRACE (badPattern);
 
-        auto bad = juce::parseXML (otherText);
-        c.plant (*bad, badPattern);
-        setRowPreviews (*processor);
-        const auto counter = processor->stateRestoreCounter.load();
-        restoreDocument (*processor, *bad);
+            auto bad = juce::parseXML (otherText);
+            c.plant (*bad, badPattern);
+            setRowPreviews (*processor);
+            const auto counter = processor->stateRestoreCounter.load();
+            restoreDocument (*processor, *bad);
 
-        EXPECT_EQ (firstDifference (before, stateTextOf (*processor)), "");
-        EXPECT_TRUE (rowPreviewsCleared (*processor));
-        EXPECT_EQ (processor->stateRestoreCounter.load(), counter + 1);
+            EXPECT_EQ (firstDifference (before, stateTextOf (*processor)), "");
+            EXPECT_TRUE (rowPreviewsCleared (*processor));
+            EXPECT_EQ (processor->stateRestoreCounter.load(), counter + 1);
 
-        // The same document with a valid chance there is taken.
-        auto good = juce::parseXML (otherText);
-        c.plant (*good, goodPattern);
-        auto fresh = makeSessionProcessor (false);
-        restoreDocument (*fresh, *good);
-        EXPECT_EQ (selectedProfileOf (fresh->editEngine), "xo");
-        EXPECT_EQ (fresh->editEngine.octaveOffset.load(), -3);
-    }
+            // The same document with a valid chance list or group there is taken.
+            auto good = juce::parseXML (otherText);
+            c.plant (*good, goodPattern);
+            auto fresh = makeSessionProcessor (false);
+            restoreDocument (*fresh, *good);
+            EXPECT_EQ (selectedProfileOf (fresh->editEngine), "xo");
+            EXPECT_EQ (fresh->editEngine.octaveOffset.load(), -3);
+        }
 
     // The chance count must also match the steps.
     auto wrongCount = juce::parseXML (otherText);
@@ -577,6 +584,13 @@ TEST (ProcessorState, ParameterValuesThatAreNotNumbersTakeTheDefault)
     EXPECT_EQ (processor->humanizeValue->load(), 0.0f);
     EXPECT_EQ (processor->chaosValue->load(), 0.0f);
     EXPECT_EQ (processor->driftValue->load(), 0.5f);
+
+    // Beyond float range the largest value is taken; an exponent too long for JUCE's reader
+    // means what it says (infinity or zero).
+    restoreText (*processor, R"(<VexlaState><VexlaAPVTS><PARAM id="humanize" value="1e300"/><PARAM id="chaos" value="5e-99999999999999"/><PARAM id="drift" value="1e99999999999999"/></VexlaAPVTS></VexlaState>)");
+    EXPECT_EQ (processor->humanizeValue->load(), 1.0f);
+    EXPECT_EQ (processor->chaosValue->load(), 0.0f);
+    EXPECT_EQ (processor->driftValue->load(), 0.0f);
 }
 
 TEST (ProcessorState, FillIsRegeneratedFromTheStoredFillBase)
@@ -656,6 +670,28 @@ TEST (ProcessorState, SavesFromAnotherThreadWhileTheEditorEdits)
     EXPECT_EQ (firstDifference (juce::String::fromUTF8 (static_cast<const char*> (session.getData()) + 8, (int)session.getSize() - 9), stateTextOf (*processor)), "");
 }
 
+TEST (ProcessorState, CraftedPayloadsReadAsUnreadableOnes)
+{
+    auto processor = makeSessionProcessor (false);
+    auto other = makeProcessor();
+    other->editEngine.octaveOffset.store (-3);
+    const auto otherText = stateTextOf (*other);
+
+    const auto restoredWithLivePayload = [&] (const juce::String& payload)
+    {
+        auto document = juce::parseXML (otherText);
+        document->getChildByName ("LivePattern")->setAttribute ("jsonPayload", payload);
+        document->getChildByName ("SectionedProject")->setAttribute ("jsonPayload", payload);
+        restoreDocument (*processor, *document);
+        return stateTextOf (*processor);
+    };
+
+    const auto unreadable = restoredWithLivePayload ("not json");
+    for (const auto& crafted : vexla::test::craftedDeepJson())
+        EXPECT_EQ (firstDifference (unreadable, restoredWithLivePayload (crafted)), "");
+    EXPECT_EQ (processor->editEngine.octaveOffset.load(), -3);
+}
+
 TEST (ProcessorState, RestoredSongPlaysFromTheNextBlock)
 {
     auto processor = makeProcessor();
@@ -679,4 +715,30 @@ TEST (ProcessorState, RestoredSongPlaysFromTheNextBlock)
     EXPECT_EQ (noteOns[0].status, 0x90 + 5 - 1);
     EXPECT_EQ (noteOns[0].data1, 35 + 12);
     EXPECT_EQ (noteOns[0].samplePosition, 512);
+}
+
+TEST (ProcessorState, ARestoredGroupOfNineHitsPlaysAndOneOfTenRefusesTheState)
+{
+    const auto documentWithGroup = [] (int hits)
+    {
+        return R"(<VexlaState deviceProfileId="tr8s"><SectionedProject jsonPayload='{"sections": [{"name": "Kick", "sequence": [)"
+               R"({"name": "K", "instruments": {"BD": "[)" +
+               juce::String::repeatedString ("x", hits) + R"(]..............."}}]}]}'/></VexlaState>)";
+    };
+
+    auto processor = makeProcessor();
+    BlockDriver driver (*processor, 48000.0, 512);
+    driver.stop (0.0, 512, 512);
+    const auto before = stateTextOf (*processor);
+
+    restoreText (*processor, documentWithGroup (10));
+    EXPECT_EQ (firstDifference (before, stateTextOf (*processor)), "");
+
+    restoreText (*processor, documentWithGroup (9));
+    const auto start = driver.events.size();
+    driver.play (0.0, 12 * 512, 512);
+    int noteOns = 0;
+    for (auto i = start; i < driver.events.size(); ++i)
+        noteOns += (driver.events[i].status & 0xf0) == 0x90 ? 1 : 0;
+    EXPECT_EQ (noteOns, 9);
 }

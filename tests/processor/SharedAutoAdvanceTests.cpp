@@ -1,5 +1,6 @@
 #include "processor/SharedAutoAdvance.h"
 #include "support/ChildProcessEntry.h"
+#include "support/CraftedJson.h"
 #include "support/MessageLoop.h"
 #include "trovik/core/JsonText.h"
 
@@ -96,6 +97,8 @@ TEST (SharedAutoAdvanceParsing, ReadsTheKeysAndConvertsLikeVar)
         EXPECT_FALSE (parseSharedAutoAdvanceState (text).valid) << text;
     EXPECT_TRUE (parseSharedAutoAdvanceState (R"({"autoAdvance": null, "changedAtMs": null})").valid);
     EXPECT_FALSE (parseSharedAutoAdvanceState (juce::String::repeatedString ("[", 300) + "1" + juce::String::repeatedString ("]", 300)).valid);
+    for (const auto& crafted : vexla::test::craftedDeepJson())
+        EXPECT_FALSE (parseSharedAutoAdvanceState (crafted.replace ("{\"a\":", "{\"autoAdvance\": true, \"changedAtMs\": 5, \"a\":")).valid);
 }
 
 TEST (SharedAutoAdvanceParsing, OutsideNumbersAreClampedNotWrapped)

@@ -2,6 +2,7 @@
 #include "processor/SectionParameter.h"
 #include "processor/TelemetryHostContext.h"
 #include "profiles/DeviceProfile.h"
+#include "support/CraftedJson.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,20 @@ TEST (Processor, StartupKitIsSelectedOnBothEngines)
         for (const auto& preview : engine->rowPreview)
             EXPECT_EQ (preview.load(), 0);
     folder.getChildFile ("startup-kit.txt").deleteFile();
+}
+
+TEST (Processor, LoadsBesideCraftedKitFilesAndSkipsThem)
+{
+    const auto folder = DeviceProfiles::userProfilesFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("crafted.json").replaceWithText (vexla::test::deepAfterSingleQuotedQuote().replace ("{\"a\"", "{\"id\": \"crafted\", \"a\"")));
+    ASSERT_TRUE (folder.getChildFile ("signed.json").replaceWithText (vexla::test::deepAfterSignedQuote()));
+    ASSERT_TRUE (folder.getChildFile ("startup-kit.txt").replaceWithText ("crafted\n"));
+
+    auto processor = makeProcessor();
+    EXPECT_EQ (processor->editEngine.catalog.selectedId, makeProcessor()->editEngine.catalog.selectedId);
+    EXPECT_NE (processor->editEngine.catalog.selectedId, "crafted");
+    folder.deleteRecursively();
 }
 
 TEST (Processor, SectionTextsFollowTheSong)

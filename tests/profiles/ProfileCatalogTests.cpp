@@ -1,5 +1,6 @@
 #include "engine/Instrument.h"
 #include "profiles/ProfileCatalog.h"
+#include "support/CraftedJson.h"
 
 #include <gtest/gtest.h>
 
@@ -94,17 +95,21 @@ TEST (ProfileCatalog, SkipsUnusableUserFiles)
     user.writeOfSize ("over.json", "over_4mib", fourMiB + 1);
     user.write ("twin-a.json", R"({"id": "twin", "name": "Twin A"})");
     user.write ("twin-b.json", R"({"id": "twin", "name": "Twin B"})");
+    user.write ("crafted.json", vexla::test::deepAfterSingleQuotedQuote().replace ("{\"a\"", "{\"id\": \"crafted\", \"a\""));
+    user.write ("signed.json", vexla::test::deepAfterSignedQuote());
+    user.write ("hand-quoted.json", R"({"id": 'hand_quoted', "name": 'Kit "Q"'})");
 
     auto target = user.write ("target.json.bak", R"({"id": "linked", "name": "Linked"})");
     ASSERT_TRUE (target.createSymbolicLink (user.folder.getChildFile ("link.json"), true));
 
     const auto catalog = loadOutputProfiles();
-    EXPECT_EQ (catalog.profiles.size(), (size_t)factoryCount + 4) << ids (catalog).joinIntoString (", ");
+    EXPECT_EQ (catalog.profiles.size(), (size_t)factoryCount + 5) << ids (catalog).joinIntoString (", ");
+    EXPECT_EQ (countOf (catalog, "hand_quoted"), 1);
     EXPECT_EQ (countOf (catalog, "good"), 1);
     EXPECT_EQ (countOf (catalog, "exactly_4mib"), 1);
     EXPECT_EQ (countOf (catalog, "twin"), 2);
     EXPECT_EQ (countOf (catalog, "gm_standard"), 1);
-    for (const auto* absent : {"over_4mib", "text_file", "linked", "broken"})
+    for (const auto* absent : {"over_4mib", "text_file", "linked", "broken", "crafted"})
         EXPECT_EQ (countOf (catalog, absent), 0) << absent;
 
     for (const auto& profile : catalog.profiles)

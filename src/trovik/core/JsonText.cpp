@@ -1,5 +1,8 @@
 #include "trovik/core/JsonText.h"
 
+#include <cstring>
+#include <vector>
+
 namespace trovik::json
 {
 namespace
@@ -139,124 +142,190 @@ juce::String toText (const juce::var& value, Layout layout, int maximumDecimalPl
     return out.toUTF8();
 }
 
-bool nestingDepthWithin (const juce::String& text, int maximumDepth)
-{
-    int depth = 0;
-    bool inString = false;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        auto c = p.getAndAdvance();
-
-        if (inString)
-        {
-            if (c == '\\')
-            {
-                if (p.isEmpty())
-                    break;
-                p.getAndAdvance();
-            }
-            else if (c == '"')
-            {
-                inString = false;
-            }
-        }
-        else if (c == '"')
-        {
-            inString = true;
-        }
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maximumDepth)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-        {
-            --depth;
-        }
-    }
-
-    return true;
-}
-
 namespace
 {
 bool isDigit (char c) { return c >= '0' && c <= '9'; }
 bool isNumberCharacter (char c) { return isDigit (c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; }
+bool isAsciiWhitespace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// JUCE's parser accumulates the integer part of a number in an int64 and overflows (undefined
-// behaviour) from 19 digits on. Such numbers are handed to it in exponent form instead, which
-// it reads as a double: the value stays a huge number that readers then clamp.
-juce::String withLongIntegersAsDoubles (const juce::String& text)
+enum class Scan
 {
-    constexpr size_t longestSafeIntegerPart = 18;
-    const char* const bytes = text.toRawUTF8();
-    const size_t length = std::strlen (bytes);
+    ok,
+    tooDeep,
+    signWithoutDigits
+};
 
-    juce::MemoryOutputStream rewritten;
-    size_t copiedUpTo = 0;
-    bool inString = false;
+/** One number whose digits JUCE's parser cannot read safely. */
+struct UnsafeNumber
+{
+    size_t start, integerEnd, exponentStart, exponentEnd, end;
+};
+
+constexpr size_t longestSafeIntegerPart = 18;
+constexpr size_t longestSafeExponent = 4;
+constexpr const char* const largestSafeExponent = "9999";
+
+// Where JUCE's number reader would find the exponent digits of the number starting at `start`
+// (after the integer digits, an optional fraction, "e" or "E" and an optional sign).
+UnsafeNumber locateNumberParts (const char* bytes, size_t length, size_t start)
+{
+    UnsafeNumber number { start, start, 0, 0, start };
+    auto p = start;
+    while (p < length && isDigit (bytes[p]))
+        ++p;
+    number.integerEnd = p;
+
+    if (p < length && bytes[p] == '.')
+        for (++p; p < length && isDigit (bytes[p]);)
+            ++p;
+
+    number.exponentStart = number.exponentEnd = p;
+    if (p < length && (bytes[p] == 'e' || bytes[p] == 'E'))
+    {
+        auto q = p + 1;
+        if (q < length && (bytes[q] == '+' || bytes[q] == '-'))
+            ++q;
+        number.exponentStart = q;
+        while (q < length && isDigit (bytes[q]))
+            ++q;
+        number.exponentEnd = q;
+    }
+
+    auto end = number.exponentEnd;
+    while (end < length && isNumberCharacter (bytes[end]))
+        ++end;
+    number.end = end;
+    return number;
+}
+
+bool isUnsafe (const char* bytes, const UnsafeNumber& number)
+{
+    auto firstSignificant = number.exponentStart;
+    while (firstSignificant < number.exponentEnd && bytes[firstSignificant] == '0')
+        ++firstSignificant;
+
+    return number.integerEnd - number.start > longestSafeIntegerPart
+           || number.exponentEnd - firstSignificant > longestSafeExponent;
+}
+
+/** Walks the text as JUCE's parser reads it, without recursing: strings open with either
+    quote kind (JUCE also reads single-quoted values) and end at the same unescaped quote, a
+    backslash escapes the next character. Counts the nesting of brackets outside strings and
+    collects the numbers JUCE would read with an overflowing integer or exponent. JUCE reads
+    the character after a minus sign (and white space) as a digit whatever it is, even a quote
+    or the end of the text, so a sign without digits is refused. */
+Scan scanAsJuceReads (const char* bytes, size_t length, int maximumDepth, std::vector<UnsafeNumber>* unsafeNumbers)
+{
+    int depth = 0;
+    char quote = 0;
 
     for (size_t i = 0; i < length; ++i)
     {
         const char c = bytes[i];
 
-        if (inString)
+        if (quote != 0)
         {
             if (c == '\\')
                 ++i;
-            else if (c == '"')
-                inString = false;
+            else if (c == quote)
+                quote = 0;
             continue;
         }
 
-        if (c == '"')
+        if (c == '"' || c == '\'')
         {
-            inString = true;
-            continue;
+            quote = c;
         }
-
-        const bool startsNumber = isDigit (c)
-                                  && (i == 0 || ! isNumberCharacter (bytes[i - 1])
-                                      || (bytes[i - 1] == '-' && (i < 2 || ! isNumberCharacter (bytes[i - 2]))));
-        if (! startsNumber)
-            continue;
-
-        size_t digitsEnd = i;
-        while (digitsEnd < length && isDigit (bytes[digitsEnd]))
-            ++digitsEnd;
-        size_t tokenEnd = digitsEnd;
-        while (tokenEnd < length && isNumberCharacter (bytes[tokenEnd]))
-            ++tokenEnd;
-
-        if (digitsEnd - i > longestSafeIntegerPart)
+        else if (c == '[' || c == '{')
         {
-            auto token = juce::String::fromUTF8 (bytes + i, (int) (tokenEnd - i));
-            auto value = juce::jmin (token.getDoubleValue(), std::numeric_limits<double>::max());
-            rewritten.write (bytes + copiedUpTo, i - copiedUpTo);
-            rewritten << juce::String (value, 17, true);
-            copiedUpTo = tokenEnd;
+            if (++depth > maximumDepth)
+                return Scan::tooDeep;
         }
-
-        i = tokenEnd - 1;
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+        else if (c == '-')
+        {
+            auto next = i + 1;
+            while (next < length && isAsciiWhitespace (bytes[next]))
+                ++next;
+            if (next == length || ! isDigit (bytes[next]))
+                return Scan::signWithoutDigits;
+        }
+        else if (isDigit (c) && (i == 0 || ! isNumberCharacter (bytes[i - 1]) || bytes[i - 1] == '-'))
+        {
+            const auto number = locateNumberParts (bytes, length, i);
+            if (unsafeNumbers != nullptr && isUnsafe (bytes, number))
+                unsafeNumbers->push_back (number);
+            i = number.end - 1;
+        }
     }
 
-    if (copiedUpTo == 0)
-        return text;
+    return Scan::ok;
+}
+
+// JUCE's parser accumulates the integer part of a number in an int64 and the exponent in an
+// int, both overflowing (undefined behaviour) on long digit runs. Such numbers are handed to
+// it in a form it reads safely: a longer exponent as the largest one that still means
+// "out of range" (infinity or zero, as JUCE gives for 1e400), a long integer part in exponent
+// form, which it reads as a double: the value stays a huge number that readers then clamp.
+juce::String withSafeNumbers (const char* bytes, size_t length, const std::vector<UnsafeNumber>& numbers)
+{
+    juce::MemoryOutputStream rewritten;
+    size_t copiedUpTo = 0;
+
+    for (const auto& number : numbers)
+    {
+        juce::MemoryOutputStream token;
+        token.write (bytes + number.start, number.exponentStart - number.start);
+        auto firstSignificant = number.exponentStart;
+        while (firstSignificant < number.exponentEnd && bytes[firstSignificant] == '0')
+            ++firstSignificant;
+        if (number.exponentEnd - firstSignificant > longestSafeExponent)
+            token << largestSafeExponent;
+        else
+            token.write (bytes + number.exponentStart, number.exponentEnd - number.exponentStart);
+
+        auto safe = token.toString();
+        if (number.integerEnd - number.start > longestSafeIntegerPart)
+            safe = juce::String (juce::jmin (safe.getDoubleValue(), std::numeric_limits<double>::max()), 17, true);
+
+        rewritten.write (bytes + copiedUpTo, number.start - copiedUpTo);
+        rewritten << safe;
+        copiedUpTo = number.exponentEnd;
+    }
 
     rewritten.write (bytes + copiedUpTo, length - copiedUpTo);
     return rewritten.toUTF8();
 }
 } // namespace
 
+bool nestingDepthWithin (const juce::String& text, int maximumDepth)
+{
+    const char* const bytes = text.toRawUTF8();
+    return scanAsJuceReads (bytes, std::strlen (bytes), maximumDepth, nullptr) != Scan::tooDeep;
+}
+
 juce::Result parse (const juce::String& text, juce::var& result, int maximumDepth)
 {
     result = juce::var();
 
-    if (! nestingDepthWithin (text, maximumDepth))
-        return juce::Result::fail ("JSON nesting is too deep");
+    const char* const bytes = text.toRawUTF8();
+    const auto length = std::strlen (bytes);
+    std::vector<UnsafeNumber> unsafeNumbers;
 
-    return juce::JSON::parse (withLongIntegersAsDoubles (text), result);
+    switch (scanAsJuceReads (bytes, length, maximumDepth, &unsafeNumbers))
+    {
+        case Scan::tooDeep:
+            return juce::Result::fail ("JSON nesting is too deep");
+        case Scan::signWithoutDigits:
+            return juce::Result::fail ("Syntax error in number");
+        case Scan::ok:
+            break;
+    }
+
+    return juce::JSON::parse (unsafeNumbers.empty() ? text : withSafeNumbers (bytes, length, unsafeNumbers), result);
 }
 
 juce::String stringMember (const juce::var& object, const juce::Identifier& key)

@@ -21,12 +21,13 @@ juce::String toText (const juce::var& value, Layout layout, int maximumDecimalPl
     without a limit, so deeper input is refused before it is parsed. */
 inline constexpr int maximumNestingDepth = 256;
 
-/** True when the text's arrays and objects nest no deeper than maximumDepth (brackets inside
-    strings do not count). */
+/** True when the text's arrays and objects nest no deeper than maximumDepth. Strings are seen as
+    JUCE's parser sees them: brackets inside double- or single-quoted strings do not count. */
 bool nestingDepthWithin (const juce::String& text, int maximumDepth = maximumNestingDepth);
 
 /** Parses outside JSON text (must be an object or array at the top) after the nesting check.
-    On failure the result holds JUCE's message, or "JSON nesting is too deep" for deep input. */
+    On failure the result holds JUCE's message, "JSON nesting is too deep" for deep input, or
+    "Syntax error in number" for a minus sign without digits, which JUCE would misread. */
 juce::Result parse (const juce::String& text, juce::var& result, int maximumDepth = maximumNestingDepth);
 
 /** The object's member when it is a string; an empty text for any other value or no member. */

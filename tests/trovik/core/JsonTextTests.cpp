@@ -1,6 +1,9 @@
+#include "support/CraftedJson.h"
 #include "trovik/core/JsonText.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using trovik::json::Layout;
 
@@ -72,6 +75,37 @@ TEST (JsonText, RefusesNestingDeeperThanTheLimit)
     EXPECT_FALSE (trovik::json::nestingDepthWithin ("[[\"]\"]]", 1));
 }
 
+TEST (JsonText, SeesStringsOfBothQuoteKindsAsJucesParserDoes)
+{
+    // JUCE also reads single-quoted values: brackets and double quotes inside them are text.
+    for (const auto& crafted : vexla::test::craftedDeepJson())
+    {
+        juce::var result;
+        const auto parsed = trovik::json::parse (crafted, result);
+        EXPECT_TRUE (parsed.failed());
+        EXPECT_TRUE (result.isVoid());
+    }
+
+    EXPECT_TRUE (trovik::json::nestingDepthWithin ("['[[[', '\\'[[', \"'[[\"]", 1));
+    EXPECT_FALSE (trovik::json::nestingDepthWithin ("['\"', [\"'\"]]", 1));
+
+    // Files written by hand with single-quoted values, or with single quotes inside double-quoted
+    // strings as every JSON writer leaves them, read as before.
+    juce::var result;
+    ASSERT_TRUE (trovik::json::parse (R"({"name": 'Kit \'A\'', "note": "it's [x]", "n": [1, -2, - 3, 1e-5]})", result).wasOk());
+    EXPECT_EQ (result["name"].toString(), "Kit 'A'");
+    EXPECT_EQ (result["note"].toString(), "it's [x]");
+    EXPECT_EQ ((int) result["n"][2], -3);
+
+    // A minus sign without digits makes JUCE read the next character, a quote or the end of the
+    // text, as a digit.
+    for (const auto* text : {"[-\"]", "[-'", "[1, -]", "[-", "{\"a\": - x}"})
+    {
+        const auto parsed = trovik::json::parse (text, result);
+        EXPECT_EQ (parsed.getErrorMessage(), "Syntax error in number") << text;
+    }
+}
+
 TEST (JsonText, ReadsIntegersTooLongForInt64AsHugeDoubles)
 {
     struct Case
@@ -85,13 +119,23 @@ TEST (JsonText, ReadsIntegersTooLongForInt64AsHugeDoubles)
         { "[-12345678901234567890123.5]", -1.23456789012345678901235e22 },
         { "[1234567890123456789e2]", 1.234567890123456789e20 },
         { "[" + juce::String::repeatedString ("9", 400) + "]", std::numeric_limits<double>::max() },
+        { "['\"', 12345678901234567890123]", 1.2345678901234567890123e22 },
+        // JUCE reads the exponent into an int: longer ones mean what 1e400 and 1e-400 mean.
+        { "[1e99999999999999999999]", std::numeric_limits<double>::infinity() },
+        { "[1.5E-99999999999999999999]", 0.0 },
+        { "[2e000000000000000000003]", 2000.0 },
+        { "[12345678901234567890123e+99999999999]", std::numeric_limits<double>::max() },
     };
 
     for (const auto& c : cases)
     {
         juce::var result;
         ASSERT_TRUE (trovik::json::parse (c.text, result).wasOk()) << c.text;
-        EXPECT_DOUBLE_EQ ((double) result[0], c.expected) << c.text;
+        const auto value = (double) result[result.size() - 1];
+        if (std::isinf (c.expected))
+            EXPECT_EQ (value, c.expected) << c.text;
+        else
+            EXPECT_DOUBLE_EQ (value, c.expected) << c.text;
     }
 
     juce::var result;

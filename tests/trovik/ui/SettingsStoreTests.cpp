@@ -1,4 +1,5 @@
 #include "support/ChildProcessEntry.h"
+#include "support/CraftedJson.h"
 #include "trovik/ui/SettingsStore.h"
 #include "trovik/ui/UserDataFolder.h"
 
@@ -47,7 +48,8 @@ TEST_F (SettingsStoreTest, UnreadableFilesReadAsEmptyAndAreReplacedByTheNextWrit
         tooDeep = "{\"a\": " + tooDeep;
     tooDeep << "1" << juce::String::repeatedString ("}", 300);
 
-    const juce::StringArray unreadable{"[1]", "not json", "", "5", "\"text\"", "{\"ui\": ", tooDeep};
+    juce::StringArray unreadable{"[1]", "not json", "", "5", "\"text\"", "{\"ui\": ", tooDeep};
+    unreadable.addArray (vexla::test::craftedDeepJson());
     for (const auto& text : unreadable)
     {
         SCOPED_TRACE (text.substring (0, 20));
