@@ -161,6 +161,70 @@ struct UnsafeNumber
     size_t start, integerEnd, exponentStart, exponentEnd, end;
 };
 
+/** The length of the well-formed UTF-8 sequence starting at bytes[i] (Unicode's table of
+    well-formed byte sequences: no overlong forms, surrogates or values past U+10FFFF), or 0. */
+size_t wellFormedSequenceLength (const unsigned char* bytes, size_t length, size_t i)
+{
+    const auto within = [&] (size_t offset, unsigned char low, unsigned char high)
+    { return i + offset < length && bytes[i + offset] >= low && bytes[i + offset] <= high; };
+    const auto continuations = [&] (size_t from, size_t to)
+    {
+        for (auto offset = from; offset <= to; ++offset)
+            if (! within (offset, 0x80, 0xbf))
+                return false;
+        return true;
+    };
+
+    const auto lead = bytes[i];
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        return continuations (1, 1) ? 2 : 0;
+    if (lead == 0xe0)
+        return within (1, 0xa0, 0xbf) && continuations (2, 2) ? 3 : 0;
+    if (lead == 0xed)
+        return within (1, 0x80, 0x9f) && continuations (2, 2) ? 3 : 0;
+    if (lead >= 0xe1 && lead <= 0xef)
+        return continuations (1, 2) ? 3 : 0;
+    if (lead == 0xf0)
+        return within (1, 0x90, 0xbf) && continuations (2, 3) ? 4 : 0;
+    if (lead == 0xf4)
+        return within (1, 0x80, 0x8f) && continuations (2, 3) ? 4 : 0;
+    if (lead >= 0xf1 && lead <= 0xf3)
+        return continuations (1, 3) ? 4 : 0;
+    return 0;
+}
+
+// JUCE decodes ill-formed UTF-8 leniently: a stray byte can read as a quote, a digit, or white
+// space over which it skips the bytes that follow. Each ill-formed byte is replaced by U+FFFD
+// first, so the checks below and JUCE read the same characters (well-formed text is unchanged).
+juce::String withWellFormedUtf8 (const juce::String& text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
+    const auto length = std::strlen (text.toRawUTF8());
+
+    juce::MemoryOutputStream repaired;
+    size_t copiedUpTo = 0;
+    for (size_t i = 0; i < length;)
+    {
+        if (const auto sequence = wellFormedSequenceLength (bytes, length, i); sequence > 0)
+        {
+            i += sequence;
+            continue;
+        }
+
+        repaired.write (bytes + copiedUpTo, i - copiedUpTo);
+        repaired << "\xef\xbf\xbd";
+        copiedUpTo = ++i;
+    }
+
+    if (copiedUpTo == 0)
+        return text;
+
+    repaired.write (bytes + copiedUpTo, length - copiedUpTo);
+    return repaired.toUTF8();
+}
+
 constexpr size_t longestSafeIntegerPart = 18;
 constexpr size_t longestSafeExponent = 4;
 constexpr const char* const largestSafeExponent = "9999";
@@ -303,7 +367,8 @@ juce::String withSafeNumbers (const char* bytes, size_t length, const std::vecto
 
 bool nestingDepthWithin (const juce::String& text, int maximumDepth)
 {
-    const char* const bytes = text.toRawUTF8();
+    const auto wellFormed = withWellFormedUtf8 (text);
+    const char* const bytes = wellFormed.toRawUTF8();
     return scanAsJuceReads (bytes, std::strlen (bytes), maximumDepth, nullptr) != Scan::tooDeep;
 }
 
@@ -311,7 +376,8 @@ juce::Result parse (const juce::String& text, juce::var& result, int maximumDept
 {
     result = juce::var();
 
-    const char* const bytes = text.toRawUTF8();
+    const auto wellFormed = withWellFormedUtf8 (text);
+    const char* const bytes = wellFormed.toRawUTF8();
     const auto length = std::strlen (bytes);
     std::vector<UnsafeNumber> unsafeNumbers;
 
@@ -325,7 +391,7 @@ juce::Result parse (const juce::String& text, juce::var& result, int maximumDept
             break;
     }
 
-    return juce::JSON::parse (unsafeNumbers.empty() ? text : withSafeNumbers (bytes, length, unsafeNumbers), result);
+    return juce::JSON::parse (unsafeNumbers.empty() ? wellFormed : withSafeNumbers (bytes, length, unsafeNumbers), result);
 }
 
 juce::String stringMember (const juce::var& object, const juce::Identifier& key)

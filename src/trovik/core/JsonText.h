@@ -22,10 +22,12 @@ juce::String toText (const juce::var& value, Layout layout, int maximumDecimalPl
 inline constexpr int maximumNestingDepth = 256;
 
 /** True when the text's arrays and objects nest no deeper than maximumDepth. Strings are seen as
-    JUCE's parser sees them: brackets inside double- or single-quoted strings do not count. */
+    JUCE's parser sees them: brackets inside double- or single-quoted strings do not count
+    (ill-formed UTF-8 bytes read as U+FFFD, as parse reads them). */
 bool nestingDepthWithin (const juce::String& text, int maximumDepth = maximumNestingDepth);
 
-/** Parses outside JSON text (must be an object or array at the top) after the nesting check.
+/** Parses outside JSON text (must be an object or array at the top) after the nesting check;
+    ill-formed UTF-8 bytes read as U+FFFD (JUCE would read some as quotes or digits).
     On failure the result holds JUCE's message, "JSON nesting is too deep" for deep input, or
     "Syntax error in number" for a minus sign without digits, which JUCE would misread. */
 juce::Result parse (const juce::String& text, juce::var& result, int maximumDepth = maximumNestingDepth);

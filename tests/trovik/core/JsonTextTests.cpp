@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using trovik::json::Layout;
 
@@ -104,6 +105,25 @@ TEST (JsonText, SeesStringsOfBothQuoteKindsAsJucesParserDoes)
         const auto parsed = trovik::json::parse (text, result);
         EXPECT_EQ (parsed.getErrorMessage(), "Syntax error in number") << text;
     }
+}
+
+TEST (JsonText, ReadsIllFormedUtf8AsReplacementCharacters)
+{
+    // JUCE would read 0xa7 as a single quote, 0xb8 as the digit 8, 0xc9 as a tab over which it
+    // skips the next byte, and 0xc0 0xa2 as a double quote.
+    const auto bytes = [] (const char* text)
+    { return juce::String::createStringFromData (text, (int) std::strlen (text)); };
+    const auto deep = juce::String::repeatedString ("[", 300) + juce::String::repeatedString ("]", 300);
+
+    juce::var result;
+    for (const auto* prefix : {"{\"a\": \xa7\"\xa7, \"b\": ", "{\"a\": \xc0\xa2, \"b\": ", "{\"a\": \xc9\"[, \"b\": "})
+        EXPECT_TRUE (trovik::json::parse (bytes (prefix) + deep + "}", result).failed()) << prefix;
+
+    EXPECT_TRUE (trovik::json::parse (bytes ("[35\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8\xb8]"), result).failed());
+
+    // A file written in another encoding still reads, its stray bytes as U+FFFD.
+    ASSERT_TRUE (trovik::json::parse (bytes ("{\"name\": \"Caf\xe9 \xe2\x82\xac\"}"), result).wasOk());
+    EXPECT_EQ (result["name"].toString(), juce::String (juce::CharPointer_UTF8 ("Caf\xef\xbf\xbd \xe2\x82\xac")));
 }
 
 TEST (JsonText, ReadsIntegersTooLongForInt64AsHugeDoubles)
