@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
+# Usage: dependencies.sh [--fuzz]   (--fuzz adds clang and its libFuzzer and sanitizer runtimes,
+# which only scripts/fuzz.sh needs)
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth twm
 )
+
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
