@@ -1,6 +1,7 @@
 #include "profiles/DeviceProfile.h"
 
 #include "engine/Instrument.h"
+#include "engine/JsonNumbers.h"
 #include "trovik/ui/UserDataFolder.h"
 
 namespace DeviceProfiles
@@ -21,9 +22,10 @@ InstrumentMapping parseMapping (const juce::var& json, int globalChannel)
     const auto clampedGlobal = juce::jmin (globalChannel, highestChannel);
 
     InstrumentMapping mapping;
-    mapping.defaultIndex = json.getProperty ("default_index", 0);
+    // Numbers from the file are clamped into int range: converting a larger double is undefined.
+    mapping.defaultIndex = Vexla::toClampedInt (json.getProperty ("default_index", 0));
 
-    const auto channel = json.hasProperty ("channel") ? (int)json.getProperty ("channel", 0) : clampedGlobal;
+    const auto channel = json.hasProperty ("channel") ? Vexla::toClampedInt (json.getProperty ("channel", 0)) : clampedGlobal;
     mapping.channel = juce::jmin (channel <= 0 ? globalChannel : channel, highestChannel);
 
     const auto* notes = json.getProperty ("notes", {}).getArray();
@@ -34,7 +36,7 @@ InstrumentMapping parseMapping (const juce::var& json, int globalChannel)
     for (int i = 0; i < notes->size(); ++i)
     {
         NoteChoice choice;
-        choice.note = (*notes)[i];
+        choice.note = Vexla::toClampedInt ((*notes)[i]);
         choice.label = labels != nullptr && i < labels->size() ? (*labels)[i].toString().toStdString()
                                                                : generatedLabel (choice.note);
         choice.isDefault = i == mapping.defaultIndex;
@@ -52,7 +54,7 @@ DeviceProfile parseOutputProfile (const juce::var& json)
     profile.vendor = json.getProperty ("vendor", {}).toString();
     profile.description = json.getProperty ("description", {}).toString();
 
-    const auto globalChannel = juce::jmax ((int)json.getProperty ("global_channel", lowestChannel), lowestChannel);
+    const auto globalChannel = juce::jmax (Vexla::toClampedInt (json.getProperty ("global_channel", lowestChannel)), lowestChannel);
 
     auto* rows = json.getProperty ("instruments", {}).getDynamicObject();
     if (rows == nullptr)

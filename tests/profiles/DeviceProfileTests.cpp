@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace DeviceProfiles;
 using vexla::test::oneLine;
 
@@ -118,6 +120,20 @@ TEST (OutputProfileReader, ToleratesValuesOfOtherTypes)
     EXPECT_EQ (odd.instruments[4].channel, 1);
 
     EXPECT_TRUE (parseText1 (R"({"instruments": [1]})").instruments.empty());
+}
+
+TEST (OutputProfileReader, ClampsNumbersBeyondIntRange)
+{
+    auto huge = parseText1 (R"({"id": "huge", "global_channel": 1e300, "instruments": {
+        "BD": {"notes": [36, 7.6e58, -1e300], "default_index": 1e300},
+        "SN": {"notes": [38], "channel": -1e300}}})");
+    const auto& kick = huge.instruments[0];
+    ASSERT_EQ (kick.choices.size(), 3u);
+    EXPECT_EQ (kick.choices[1].note, std::numeric_limits<int>::max());
+    EXPECT_EQ (kick.choices[2].note, std::numeric_limits<int>::min());
+    EXPECT_EQ (kick.defaultIndex, std::numeric_limits<int>::max());
+    EXPECT_EQ (kick.channel, 16);
+    EXPECT_EQ (huge.instruments[1].channel, 16);
 }
 
 TEST (OutputProfileWriter, WritesTheCanonicalShape)
