@@ -44,20 +44,9 @@ juce::var everyStepProject (const juce::String& name, const char* rowCode, const
             pattern->setProperty ("instruments", instruments);
             sequence.add (pattern);
         }
-        auto* section = new juce::DynamicObject();
-        section->setProperty ("name", sectionName);
-        section->setProperty ("speed", 2);
-        for (const auto* amount : {"humanize", "drift", "chaos"})
-            section->setProperty (amount, 0);
-        section->setProperty ("sequence", sequence);
-        sections.add (section);
+        sections.add (plainSection (sectionName, sequence));
     }
-
-    auto* project = new juce::DynamicObject();
-    project->setProperty ("sections", sections);
-    project->setProperty ("activeSectionIndex", active);
-    project->setProperty ("sectionPlaybackMode", mode);
-    return project;
+    return projectOf (sections, active, mode);
 }
 
 void apply (VexlaAudioProcessor& processor, const juce::var& project)

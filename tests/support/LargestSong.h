@@ -4,6 +4,28 @@
 
 namespace vexla::test
 {
+/** A section at speed "1/16" with no humanize, drift or chaos, playing `sequence`. */
+inline juce::var plainSection (const juce::String& name, const juce::Array<juce::var>& sequence)
+{
+    auto* section = new juce::DynamicObject();
+    section->setProperty ("name", name);
+    section->setProperty ("speed", 2);
+    for (const auto* amount : {"humanize", "drift", "chaos"})
+        section->setProperty (amount, 0);
+    section->setProperty ("sequence", sequence);
+    return section;
+}
+
+/** A portable project of `sections`. */
+inline juce::var projectOf (const juce::Array<juce::var>& sections, int active, const juce::String& mode)
+{
+    auto* project = new juce::DynamicObject();
+    project->setProperty ("sections", sections);
+    project->setProperty ("activeSectionIndex", active);
+    project->setProperty ("sectionPlaybackMode", mode);
+    return project;
+}
+
 /** The largest song the assistant bridge accepts: 32 sections of 16 patterns, every pattern with
     hits on all six rows, in auto-advance. */
 inline juce::var largestSong()
@@ -31,19 +53,8 @@ inline juce::var largestSong()
             sequence.add (pattern);
         }
 
-        auto* section = new juce::DynamicObject();
-        section->setProperty ("name", "S" + juce::String (s + 1));
-        section->setProperty ("speed", 2);
-        for (const auto* amount : {"humanize", "drift", "chaos"})
-            section->setProperty (amount, 0);
-        section->setProperty ("sequence", sequence);
-        sections.add (section);
+        sections.add (plainSection ("S" + juce::String (s + 1), sequence));
     }
-
-    auto* project = new juce::DynamicObject();
-    project->setProperty ("sections", sections);
-    project->setProperty ("activeSectionIndex", 0);
-    project->setProperty ("sectionPlaybackMode", "advanceSections");
-    return project;
+    return projectOf (sections, 0, "advanceSections");
 }
 } // namespace vexla::test
