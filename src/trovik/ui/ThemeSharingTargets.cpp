@@ -1,6 +1,7 @@
 #include "trovik/ui/ThemeSharingTargets.h"
 
 #include "trovik/ui/SettingsStore.h"
+#include "trovik/ui/ThemeMenu.h"
 
 namespace trovik
 {
@@ -48,4 +49,8 @@ std::vector<ThemeSharingTarget> findThemeSharingTargets (const juce::String& own
     return targets;
 }
 
+std::vector<ThemeSharingTarget> findThemeSharingTargets (const ThemeMenu& menu)
+{
+    return findThemeSharingTargets (menu.getSettingsFolder(), menu.getBaseFolder());
+}
 } // namespace trovik

@@ -7,6 +7,8 @@
 
 namespace trovik
 {
+class ThemeMenu;
+
 /** One of the maker's plug-ins: its settings folder below the user data folder and its name. */
 struct ThemeSharingRow
 {
@@ -29,4 +31,7 @@ struct ThemeSharingTarget
     when the folder that would hold its settings file exists below baseFolder (the user data
     folder when baseFolder is the default File). */
 std::vector<ThemeSharingTarget> findThemeSharingTargets (const juce::String& ownSettingsFolder, const juce::File& baseFolder);
+
+/** The targets for the folders of the menu that opens the picker. */
+std::vector<ThemeSharingTarget> findThemeSharingTargets (const ThemeMenu& menu);
 } // namespace trovik
