@@ -2,7 +2,6 @@
 
 #include "trovik/ui/ColourContrast.h"
 #include "trovik/ui/FocusRing.h"
-#include "trovik/ui/PopupMenuPlacement.h"
 #include "trovik/ui/ThemeDots.h"
 #include "trovik/ui/ThemeMenu.h"
 #include "trovik/ui/ThemePicker.h"
@@ -60,12 +59,6 @@ ThemeButton::~ThemeButton()
 
 juce::Component& ThemeButton::findPickerParent()
 {
-    for (auto* level = static_cast<juce::Component*> (this); level != nullptr;
-         level = level->getParentComponent())
-        for (auto* child : level->getChildren())
-            if (dynamic_cast<PopupMenuPlacement::Host*> (child) != nullptr)
-                return *level;
-
     return *getTopLevelComponent();
 }
 
