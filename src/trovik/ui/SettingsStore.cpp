@@ -48,19 +48,34 @@ juce::String SettingsStore::getLockName() const
     return lockNamePrefix + juce::String::toHexString (hashOfPath (getSettingsFile().getFullPathName()));
 }
 
-SettingsStore::FileContents SettingsStore::readRoot (juce::var& root) const
+namespace
+{
+files::ReadStatus readFileText (const juce::File& file, juce::String& text)
 {
     juce::MemoryBlock contents;
-    const auto status = files::readRegularFile (getSettingsFile(), maximumFileBytes, contents);
+    const auto status = files::readRegularFile (file, maximumFileBytes, contents);
+    text = status == files::ReadStatus::ok ? juce::String::createStringFromData (contents.getData(), (int)contents.getSize())
+                                           : juce::String();
+    return status;
+}
+} // namespace
+
+juce::String SettingsStore::readSettingsText() const
+{
+    juce::String text;
+    readFileText (getSettingsFile(), text);
+    return text;
+}
+
+SettingsStore::FileContents SettingsStore::readRoot (juce::var& root) const
+{
+    juce::String text;
+    const auto status = readFileText (getSettingsFile(), text);
     if (status == files::ReadStatus::missing)
         return FileContents::missing;
 
-    if (status == files::ReadStatus::ok)
-    {
-        const auto text = juce::String::createStringFromData (contents.getData(), (int)contents.getSize());
-        if (json::parse (text, root).wasOk() && root.getDynamicObject() != nullptr)
-            return FileContents::settingsObject;
-    }
+    if (status == files::ReadStatus::ok && json::parse (text, root).wasOk() && root.getDynamicObject() != nullptr)
+        return FileContents::settingsObject;
     return FileContents::unreadable;
 }
 

@@ -21,6 +21,11 @@ public:
     /** "trovik-settings-" + the 64-bit hash of the settings file's path in lower-case hex. */
     juce::String getLockName() const;
 
+    /** The file's whole text; empty when it is missing, not a regular file (a link, a folder, a
+        FIFO) or far too large for a settings file. Takes no locks: the file is only ever replaced
+        whole, so the text is always one complete version. */
+    juce::String readSettingsText() const;
+
     /** The file's root object; an empty object when the file is missing, unreadable, too deeply
         nested, not JSON or not an object. Takes no locks. */
     juce::var loadSettings() const;
