@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -46,6 +47,16 @@ juce::String argb (const juce::Image& image, int x, int y)
 {
     return vexla::test::argbText (image.getPixelAt (x, y));
 }
+
+// Stroked paths are anti-aliased: a pixel on the far (right or bottom) edge may come out a step
+// short of full coverage, so it is compared channel by channel with a small tolerance.
+bool nearlyEqual (juce::Colour a, juce::Colour b)
+{
+    constexpr int tolerance = 4;
+    return std::abs (a.getAlpha() - b.getAlpha()) <= tolerance && std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+const juce::Colour overlay2 (0xff9399b2);
 
 void paintItem (juce::LookAndFeel_V4& lf, juce::Graphics& g, bool isSeparator, bool isActive, bool isHighlighted)
 {
@@ -112,7 +123,8 @@ TEST (RoundedShapes, AThemedPopupBackgroundIsOpaqueWithRoundedCornersAndAnOverla
     EXPECT_EQ (argb (image, 100, 50), "FF181825");
     EXPECT_EQ (argb (image, 100, 0), "FF9399B2");
     EXPECT_EQ (argb (image, 0, 50), "FF9399B2");
-    EXPECT_EQ (argb (image, 199, 50), "FF9399B2");
+    EXPECT_TRUE (nearlyEqual (image.getPixelAt (199, 50), overlay2)) << argb (image, 199, 50);
+    EXPECT_TRUE (nearlyEqual (image.getPixelAt (100, 99), overlay2)) << argb (image, 100, 99);
 }
 
 TEST (RoundedShapes, AHighlightedActiveItemGetsAnInsetRoundedHighlightAndTheHighlightedTextColour)
@@ -198,8 +210,9 @@ TEST (RoundedShapes, AThemedResizableFrameIsARoundedOverlayOutline)
     Themed themed;
     const auto image = paintWith (themed.rounded, popupPainters[7].second);
     EXPECT_EQ (argb (image, 100, 0), "FF9399B2");
-    EXPECT_EQ (argb (image, 100, 99), "FF9399B2");
-    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha() < 255, true);
+    EXPECT_TRUE (nearlyEqual (image.getPixelAt (100, 99), overlay2)) << argb (image, 100, 99);
+    EXPECT_TRUE (nearlyEqual (image.getPixelAt (199, 50), overlay2)) << argb (image, 199, 50);
+    EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 255) << "rounded corner";
     EXPECT_EQ (image.getPixelAt (100, 50).getAlpha(), 0) << "the inside is not filled";
 }
 
@@ -283,8 +296,12 @@ TEST (RoundedShapes, TextEditorBackgroundsAreRoundedAndOpaque)
     EXPECT_EQ (translucent.getPixelAt (100, 15).getAlpha(), 0x80) << "other alphas stay";
 }
 
-TEST (RoundedShapes, EditorsInAnAlertWindowStayStock)
+// An alert window goes on the desktop as it is built, which needs a window manager.
+TEST (RoundedShapesWindow, EditorsInAnAlertWindowStayStock)
 {
+    if (std::getenv ("VEXLA_GUI_SESSION") == nullptr)
+        GTEST_SKIP() << "needs a desktop session with a window manager";
+
     Themed themed;
     juce::AlertWindow alert ("Title", "Message", juce::MessageBoxIconType::NoIcon);
     alert.addTextEditor ("name", "text");
