@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/PatternData.h"
+
 #include <JuceHeader.h>
+
+#include <vector>
 
 /** The chips of the current section's chain, shown in the song-row viewport. */
 class SongRowComponent : public juce::Component,
@@ -26,6 +30,8 @@ public:
     /** Playback progress 0..1 on a chip; chip -1 clears it. */
     void setPlaybackProgress (int chip, float progress);
     void setSelectedChip (int chip);
+    /** Number of patterns in the shown chain, which decides the row's width. */
+    int getChainLength() const noexcept { return (int)chain.size(); }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -33,5 +39,7 @@ public:
     void timerCallback() override;
 
 private:
+    std::vector<Vexla::PatternData> chain;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SongRowComponent)
 };

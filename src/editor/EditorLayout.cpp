@@ -9,7 +9,6 @@ constexpr int contentBottomWithoutZoom = 508;
 constexpr int panelX = 10;
 constexpr int panelWidth = 940;
 
-constexpr int headerHeight = 30;
 constexpr int maximumTitleWidth = 778;
 constexpr int headerButtonInset = 2;
 constexpr int helpButtonX = 922;
@@ -114,7 +113,7 @@ EditorLayout::EditorLayout (const EditorLayoutInputs& inputs)
     }
 
     Remaining height{juce::jmax (contentBottom - contentTop, 0)};
-    const auto headerH = height.take (headerHeight);
+    const auto headerH = height.take (EditorLayout::titleHeight);
     layOutHeader (inputs, headerH);
 
     const auto panelY = contentTop + headerH + height.take (headerGapBelow);

@@ -40,6 +40,8 @@ struct EditorLayout
     static constexpr int logicalWidth = 960;
     static constexpr int logicalHeight = 518;
     static constexpr int resizeCornerSize = 18;
+    /** The header's height, which the brand title's preferred width is measured for. */
+    static constexpr int titleHeight = 30;
     static constexpr int rowCount = 6;
     static constexpr int songChipWidth = 128;
     enum KnobColumn

@@ -1,0 +1,298 @@
+#include "editor/VexlaAudioProcessorEditor.h"
+
+#include "editor/ChainNameOverlay.h"
+#include "editor/ConfirmationOverlay.h"
+#include "editor/KnobValueText.h"
+#include "editor/PatternDragGhost.h"
+#include "editor/ProjectDirtyOverlay.h"
+#include "trovik/ui/ThemeLookAndFeel.h"
+#include "trovik/ui/ThemeState.h"
+
+namespace
+{
+constexpr int timerHz = 30;
+constexpr const char* muteParameterIds[] = {"muteBD", "muteSN", "muteD1", "muteD2", "muteCH", "muteOH"};
+
+void addClickableListenedTo (juce::Component& child, juce::Component& editor)
+{
+    child.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    child.addMouseListener (&editor, false);
+}
+} // namespace
+
+juce::Component& VexlaAudioProcessorEditor::withEditorAccent (juce::Component& editor)
+{
+    trovik::theme::getState().accentRole = trovik::theme::role::teal;
+    trovik::theme::refreshAccentColour();
+    return editor;
+}
+
+VexlaAudioProcessorEditor::VexlaAudioProcessorEditor (VexlaAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      themeAttachment (withEditorAccent (*this)),
+      processor (p),
+      brandTitle ("Vexla"),
+      drumGrid (p),
+      midiSaveController (trovik::MidiFileSaveController::Backend{}),
+      focusTracker (*this)
+{
+    // Knobs, labels, the song-row viewport, the captions and the wrapper are members built above;
+    // here they get what is not a constructor argument.
+    autoAdvanceButton.setButtonText ("Auto-Advance");
+    autoAdvanceButton.setClickingTogglesState (true);
+    autoAdvanceButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    trovik::theme::applyToLookAndFeel (editorButtonLookAndFeel);
+    trovik::theme::applyToLookAndFeel (speedSliderLookAndFeel);
+    trovik::theme::applyToLookAndFeel (fillModeButtonLookAndFeel);
+    setLookAndFeel (&editorButtonLookAndFeel);
+    setWantsKeyboardFocus (true);
+
+    keyboardFocusListener = std::make_unique<KeyboardFocusMouseListener> (*this);
+    addMouseListener (keyboardFocusListener.get(), true);
+
+    addAndMakeVisible (brandTitle);
+
+    presetSelectOverlay = std::make_unique<PresetSelectOverlay>();
+    addChildComponent (*presetSelectOverlay);
+
+    const auto makeHeaderButton = [this] (const juce::String& text, std::function<void()> onClick)
+    {
+        auto button = std::make_unique<juce::TextButton> (text);
+        addChildComponent (*button);
+        addClickableListenedTo (*button, *this);
+        button->onClick = std::move (onClick);
+        return button;
+    };
+    presetHistoryButton = makeHeaderButton (juce::String::fromUTF8 ("\xe2\x86\xba"), [this]
+                                            { showPresetHistory(); });
+    resetButton = makeHeaderButton ("Reset", [this]
+                                    { resetPatternToBase(); });
+    fillButton = makeHeaderButton ("Fill", [this]
+                                   { toggleFillMode(); });
+    fillButton->setLookAndFeel (&fillModeButtonLookAndFeel);
+    fillButton->setClickingTogglesState (false);
+    syncFillButton();
+
+    addInstrumentRows();
+
+    addAndMakeVisible (drumGrid);
+    drumGrid.addMouseListener (this, false);
+    drumGrid.onEdit = [this]
+    { onGridEdited(); };
+    drumGrid.onHoverText = [this] (const juce::String& text)
+    { setHoverHintFromGrid (text); };
+
+    allRowsExportButton = std::make_unique<RowExportButton> (processor, -2, [this] (const juce::String& text)
+                                                             { setHoverHintFromAllRowsExport (text); });
+    allRowsExportButton->onSaveToDisk = [this] (const juce::File& file, const juce::String& label)
+    { saveAllRowsExport (file, label); };
+    allRowsExportButton->onStatus = [this] (const juce::String& text)
+    { showAllRowsExportStatus (text); };
+    addAndMakeVisible (*allRowsExportButton);
+
+    individualExportToggle = std::make_unique<juce::DrawableButton> ("IndividualExportToggle", juce::DrawableButton::ImageOnButtonBackground);
+    addClickableListenedTo (*individualExportToggle, *this);
+    individualExportToggle->onClick = [this]
+    { toggleIndividualExports(); };
+    updateExportToggleIcon();
+    addAndMakeVisible (*individualExportToggle);
+
+    helpButton = std::make_unique<juce::TextButton> ("?");
+    addAndMakeVisible (*helpButton);
+    helpButton->setTooltip ("Open Help & Privacy dialog");
+    addClickableListenedTo (*helpButton, *this);
+    helpButton->onClick = [this]
+    { openHelpDialog(); };
+
+    octaveUpButton = makeHeaderButton ("+", [this]
+                                       { shiftOctaveUp(); });
+    octaveDownButton = makeHeaderButton ("-", [this]
+                                         { shiftOctaveDown(); });
+
+    addChildComponent (octaveLabel);
+    octaveLabel.setText (KnobValueText::octave (processor.editEngine.octaveOffset.load()), juce::dontSendNotification);
+    octaveLabel.setJustificationType (juce::Justification::centred);
+
+    for (auto* row : instrumentRows)
+        row->rebuildSelectorItems();
+
+    addAndMakeVisible (kitButton);
+    kitButton.setComponentID ("deviceProfileButton");
+    kitButton.setTitle ("MIDI kit library");
+    kitButton.setTooltip ("Browse MIDI kits, load an output mapping, or choose Edit kit to modify it");
+    addClickableListenedTo (kitButton, *this);
+    updateKitButton();
+    kitButton.onClick = [this]
+    { openKitBrowser(); };
+
+    if (kitOverlay == nullptr)
+    {
+        kitOverlay = std::make_unique<DeviceProfileOverlay> (makeKitCallbacks());
+        addChildComponent (*kitOverlay);
+        kitOverlay->onKitChanged = [this]
+        { onKitChanged(); };
+    }
+    updateMuteIcons();
+
+    addAndMakeVisible (statusLabel);
+    statusLabel.setFont (juce::Font (12.5f, juce::Font::plain));
+    statusLabel.setJustificationType (juce::Justification::centredLeft);
+    statusLabel.setInterceptsMouseClicks (false, false);
+    statusLabel.addMouseListener (this, false);
+
+    addKnob (humanizeSlider, humanizeLabel, humanizeValueLabel, humanizeAttachment, {"humanize", "HUMANIZE", KnobValueText::humanize (processor.humanizeValue), nullptr, [this]
+                                                                                     { onHumanizeChanged(); }});
+    addKnob (driftSlider, driftLabel, driftValueLabel, driftAttachment, {"drift", "DRIFT", KnobValueText::percent (processor.driftValue), nullptr, [this]
+                                                                         { onDriftChanged(); }});
+    const auto speed = processor.speedValue != nullptr ? processor.speedValue->load() : 0.0f;
+    addKnob (speedSlider, speedLabel, speedValueLabel, speedAttachment, {"speed", "SPEED", KnobValueText::speed (speed), &speedSliderLookAndFeel, [this]
+                                                                         { onSpeedChanged(); }});
+    addKnob (chaosSlider, chaosLabel, chaosValueLabel, chaosAttachment, {"chaos", "CHAOS", KnobValueText::percent (processor.chaosValue), nullptr, [this]
+                                                                         { onChaosChanged(); }});
+
+    startTimerHz (timerHz);
+
+    addAndMakeVisible (sectionsLabel);
+    sectionsLabel.setText ("SECTIONS", juce::dontSendNotification);
+    sectionsLabel.setFont (juce::Font (9.0f, juce::Font::plain));
+    sectionsLabel.setJustificationType (juce::Justification::centredRight);
+
+    addAndMakeVisible (autoAdvanceButton);
+    autoAdvanceButton.setTitle ("Auto-Advance section playback");
+    autoAdvanceButton.addMouseListener (this, false);
+    autoAdvanceButton.onClick = [this]
+    { toggleAutoAdvance(); };
+}
+
+VexlaAudioProcessorEditor::~VexlaAudioProcessorEditor()
+{
+    // Cut every path back into the editor first; the processor keeps running.
+    processor.sectionSelectCallback = nullptr;
+    vblankAttachment.reset();
+    themeMenu.reset();
+    midiSaveController.cancel();
+    removeMouseListener (keyboardFocusListener.get());
+    setLookAndFeel (nullptr);
+
+    kitOverlay.reset();
+    presetSelectOverlay.reset();
+    projectDirtyOverlay.reset();
+    projectLibrary.reset();
+    jsonOverlay.reset();
+    confirmationOverlay.reset();
+    sectionStrip.reset();
+    stopTimer();
+    statusLabel.removeMouseListener (this);
+    processor.updateChecker.removeChangeListener (this);
+    helpDialog.reset();
+
+    allRowsExportButton.reset();
+    individualExportToggle.reset();
+    helpButton.reset();
+    presetHistoryButton.reset();
+    resetButton.reset();
+    speedSlider.setLookAndFeel (nullptr);
+    fillButton->setLookAndFeel (nullptr);
+    fillButton.reset();
+    octaveUpButton.reset();
+    octaveDownButton.reset();
+}
+
+void VexlaAudioProcessorEditor::addInstrumentRows()
+{
+    for (int i = 0; i < EditorLayout::rowCount; ++i)
+    {
+        auto* row = instrumentRows.add (std::make_unique<InstrumentRowComponent> ((Vexla::Instrument)i, processor.editEngine));
+        row->onSoundChanged = [this]
+        { onInstrumentRowChanged(); };
+        addAndMakeVisible (*row);
+
+        auto* exportButton = rowExportButtons.add (std::make_unique<RowExportButton> (processor, i, [this] (const juce::String& text)
+                                                                                      { setHoverHintFromRowExport (text); }));
+        exportButton->onSaveToDisk = [this] (const juce::File& file, const juce::String& label)
+        { saveRowExport (file, label); };
+        exportButton->onStatus = [this] (const juce::String& text)
+        { showRowExportStatus (text); };
+        addAndMakeVisible (*exportButton);
+        exportButton->setVisible (showIndividualExports);
+
+        auto* mute = muteButtons.add (std::make_unique<juce::DrawableButton> ("Mute", juce::DrawableButton::ImageOnButtonBackground));
+        mute->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        mute->setClickingTogglesState (true);
+        // A parameter the tree does not hold leaves the slot empty: the button toggles without effect.
+        std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+        if (processor.parameters.getParameter (muteParameterIds[i]) != nullptr)
+            attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, muteParameterIds[i], *mute);
+        muteAttachments.add (std::move (attachment));
+        mute->addMouseListener (this, false);
+        addAndMakeVisible (*mute);
+    }
+}
+
+void VexlaAudioProcessorEditor::addKnob (juce::Slider& slider, juce::Label& nameLabel, juce::Label& valueLabel,
+                                         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+                                         const KnobSettings& settings)
+{
+    addAndMakeVisible (slider);
+    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    if (settings.lookAndFeel != nullptr)
+        slider.setLookAndFeel (settings.lookAndFeel);
+    if (processor.parameters.getParameter (settings.parameterId) != nullptr)
+        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, settings.parameterId, slider);
+    slider.onValueChange = settings.onValueChange;
+    slider.addMouseListener (this, false);
+
+    addAndMakeVisible (nameLabel);
+    nameLabel.setText (settings.name, juce::dontSendNotification);
+    nameLabel.setFont (juce::Font (11.0f, juce::Font::plain));
+    nameLabel.setJustificationType (juce::Justification::centredRight);
+
+    addAndMakeVisible (valueLabel);
+    valueLabel.setFont (juce::Font (11.0f, juce::Font::bold));
+    valueLabel.setJustificationType (juce::Justification::centredRight);
+    valueLabel.setText (settings.valueText, juce::dontSendNotification);
+}
+
+DeviceProfileOverlay::Callbacks VexlaAudioProcessorEditor::makeKitCallbacks()
+{
+    DeviceProfileOverlay::Callbacks callbacks;
+    callbacks.listProfiles = [this]
+    { return listProfiles(); };
+    callbacks.activeProfileId = [this]
+    { return activeProfileId(); };
+    callbacks.saveProfile = [this] (DeviceProfiles::DeviceProfile& profile, bool createNew, const juce::String& revision, bool& conflict)
+    { return saveProfile (profile, createNew, revision, conflict); };
+    callbacks.deleteProfile = [this] (const juce::String& id, const juce::String& revision, bool& conflict)
+    { return deleteProfile (id, revision, conflict); };
+    callbacks.showKitMessage = [this] (juce::MessageBoxOptions options, std::function<void (int)> onResult)
+    { showKitMessage (std::move (options), std::move (onResult)); };
+    callbacks.beginNoteCapture = [this]
+    { return beginNoteCapture(); };
+    callbacks.cancelNoteCaptureToken = [this] (std::uint64_t token)
+    { cancelNoteCaptureToken (token); };
+    callbacks.pollCapturedNote = [this] (std::uint64_t token)
+    { return pollCapturedNote (token); };
+    callbacks.activateProfile = [this] (const juce::String& id)
+    { return activateProfile (id); };
+    callbacks.auditionNoteOn = [this] (int note, int channel)
+    { return auditionNoteOn (note, channel); };
+    callbacks.stopAuditions = [this]
+    { stopAuditions(); };
+    callbacks.setRowPreview = [this] (int row, int note, int channel)
+    { setRowPreview (row, note, channel); };
+    callbacks.clearRowPreviews = [this]
+    { clearRowPreviews(); };
+    callbacks.isHostPlaying = [this]
+    { return isHostPlaying(); };
+    callbacks.startHeldAudition = [this] (int note, int channel)
+    { return startHeldAudition (note, channel); };
+    callbacks.releaseHeldAudition = [this]
+    { releaseHeldAudition(); };
+    callbacks.hostNoteActivity = [this]
+    { return hostNoteActivity(); };
+    callbacks.profilesRevision = [this]
+    { return profilesRevision(); };
+    return callbacks;
+}

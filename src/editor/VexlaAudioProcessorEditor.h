@@ -1,0 +1,270 @@
+#pragma once
+
+#include "editing/DrumGridComponent.h"
+#include "editing/InstrumentRowComponent.h"
+#include "editing/SectionStripComponent.h"
+#include "editing/SongRowComponent.h"
+#include "editor/EditorLayout.h"
+#include "editor/HelpComponent.h"
+#include "engine/UndoHistory.h"
+#include "library/KeyboardFocusMouseListener.h"
+#include "library/PresetSelectOverlay.h"
+#include "library/ProjectLibraryOverlay.h"
+#include "library/RowExportButton.h"
+#include "library/SongJsonOverlay.h"
+#include "processor/VexlaAudioProcessor.h"
+#include "profile_editor/DeviceProfileOverlay.h"
+#include "trovik/files/MidiFileSaveController.h"
+#include "trovik/services/SupportDialog.h"
+#include "trovik/services/WelcomeDialog.h"
+#include "trovik/ui/BrandTitle.h"
+#include "trovik/ui/KeyboardNavigationFocus.h"
+#include "trovik/ui/PopupMenuPlacement.h"
+#include "trovik/ui/RoundedShapes.h"
+#include "trovik/ui/SmoothViewport.h"
+#include "trovik/ui/ThemeAttachment.h"
+#include "trovik/ui/ThemeMenu.h"
+
+#include <JuceHeader.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+/** The plug-in window. Every child is built in the constructor, in a fixed order, and lives in a
+    960 x 518 logical space that is scaled to the window as a whole. The members are declared in
+    construction order: the shut-down relies on it. */
+class VexlaAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                  public juce::Timer,
+                                  public juce::ChangeListener
+{
+public:
+    explicit VexlaAudioProcessorEditor (VexlaAudioProcessor& processor);
+    ~VexlaAudioProcessorEditor() override;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    /** Places every child that exists from the present zoom, children and chain length; safe at
+        any time, also before all children exist. */
+    void layoutChildren();
+
+    /** The section auto-advance switch; its look is the editor's own. */
+    class AutoAdvanceButton : public juce::TextButton
+    {
+    };
+
+    /** Hosts every child and is scaled as a whole; paints the background panels from the
+        rectangles the layout stores in the editor. */
+    class ContentWrapper : public juce::Component
+    {
+    public:
+        ContentWrapper();
+        ~ContentWrapper() override;
+
+        /** Until this is set the wrapper neither lays anything out nor paints. */
+        void setOwner (VexlaAudioProcessorEditor* editor);
+
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        trovik::PopupMenuPlacement::Host popupHost;
+
+    private:
+        VexlaAudioProcessorEditor* owner = nullptr;
+    };
+
+    class SpeedSliderLookAndFeel : public trovik::theme::RoundedShapes<juce::LookAndFeel_V4>
+    {
+    };
+
+    class EditorButtonLookAndFeel : public trovik::theme::RoundedShapes<juce::LookAndFeel_V4>
+    {
+    };
+
+    class FillModeButtonLookAndFeel : public trovik::theme::RoundedShapes<juce::LookAndFeel_V4>
+    {
+    };
+
+    class ProjectDirtyOverlay;
+    class ChainNameOverlay;
+    class ConfirmationOverlay;
+    class PatternDragGhost;
+
+private:
+    friend struct EditorTestAccess;
+
+    /** Sets the editor's accent (teal) before any member exists, so every child is themed with it. */
+    static juce::Component& withEditorAccent (juce::Component& editor);
+
+    /** What differs between the four section knobs. */
+    struct KnobSettings
+    {
+        juce::String parameterId, name, valueText;
+        juce::LookAndFeel* lookAndFeel = nullptr;
+        std::function<void()> onValueChange;
+    };
+    void addKnob (juce::Slider& slider, juce::Label& nameLabel, juce::Label& valueLabel,
+                  std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+                  const KnobSettings& settings);
+    void addInstrumentRows();
+    DeviceProfileOverlay::Callbacks makeKitCallbacks();
+    EditorLayoutInputs makeLayoutInputs() const;
+    void applyLayout (const EditorLayout& layout);
+
+    // Header, grid and footer callbacks
+    void showPresetHistory();
+    void resetPatternToBase();
+    void toggleFillMode();
+    void onInstrumentRowChanged();
+    void setHoverHintFromRowExport (const juce::String& text);
+    void saveRowExport (const juce::File& file, const juce::String& label);
+    void showRowExportStatus (const juce::String& text);
+    void onGridEdited();
+    void setHoverHintFromGrid (const juce::String& text);
+    void setHoverHintFromAllRowsExport (const juce::String& text);
+    void saveAllRowsExport (const juce::File& file, const juce::String& label);
+    void showAllRowsExportStatus (const juce::String& text);
+    void toggleIndividualExports();
+    void openHelpDialog();
+    void shiftOctaveUp();
+    void shiftOctaveDown();
+    void openKitBrowser();
+    void onKitChanged();
+    void onHumanizeChanged();
+    void onDriftChanged();
+    void onSpeedChanged();
+    void onChaosChanged();
+    void toggleAutoAdvance();
+
+    // Control-state sync
+    void syncFillButton();
+    void updateExportToggleIcon();
+    void updateKitButton();
+    void updateMuteIcons();
+
+    // Kit overlay hooks, in the order of its callback record
+    std::vector<DeviceProfiles::DeviceProfile> listProfiles();
+    juce::String activeProfileId();
+    juce::Result saveProfile (DeviceProfiles::DeviceProfile& profile, bool createNew, const juce::String& expectedRevision, bool& conflict);
+    juce::Result deleteProfile (const juce::String& id, const juce::String& expectedRevision, bool& conflict);
+    void showKitMessage (juce::MessageBoxOptions options, std::function<void (int)> onResult);
+    std::uint64_t beginNoteCapture();
+    void cancelNoteCaptureToken (std::uint64_t token);
+    std::optional<int> pollCapturedNote (std::uint64_t token);
+    juce::Result activateProfile (const juce::String& id);
+    bool auditionNoteOn (int note, int channel);
+    void stopAuditions();
+    void setRowPreview (int row, int note, int channel);
+    void clearRowPreviews();
+    bool isHostPlaying();
+    bool startHeldAudition (int note, int channel);
+    void releaseHeldAudition();
+    HostMidiNoteActivity::Snapshot hostNoteActivity();
+    std::uint64_t profilesRevision();
+
+    // 1
+    trovik::ThemeAttachment themeAttachment;
+    // 2, 3: the project file of the current song, the SHA-256 of its contents, its name and description
+    juce::File currentProjectFile;
+    juce::String currentProjectHash, currentProjectName, currentProjectDescription;
+    // 4: the song as last saved or loaded
+    std::optional<SongMode::SectionedProject> savedProjectState;
+    juce::uint64 savedChangeCounter = 0;
+    bool savedStateMatches = true;
+    // 5 - 7
+    UndoHistory undoHistory;
+    std::unique_ptr<KeyboardFocusMouseListener> keyboardFocusListener;
+    VexlaAudioProcessor& processor;
+    // 8 - 20
+    trovik::BrandTitle brandTitle;
+    juce::OwnedArray<InstrumentRowComponent> instrumentRows;
+    DrumGridComponent drumGrid;
+    trovik::MidiFileSaveController midiSaveController;
+    juce::OwnedArray<RowExportButton> rowExportButtons;
+    std::unique_ptr<RowExportButton> allRowsExportButton;
+    std::unique_ptr<juce::DrawableButton> individualExportToggle;
+    std::unique_ptr<juce::TextButton> helpButton;
+    std::unique_ptr<juce::TextButton> presetHistoryButton;
+    std::unique_ptr<juce::TextButton> resetButton;
+    std::unique_ptr<juce::TextButton> fillButton;
+    std::unique_ptr<HelpComponent> helpDialog;
+    std::unique_ptr<trovik::SupportDialog> supportDialog;
+    std::unique_ptr<trovik::WelcomeDialog> welcomeDialog;
+    std::unique_ptr<PresetSelectOverlay> presetSelectOverlay;
+    // 21 - 26: per-row export buttons shown instead of the mute buttons
+    bool showIndividualExports = false;
+    std::unique_ptr<juce::Drawable> exportToggleIcon, exportToggleActiveIcon;
+    juce::OwnedArray<juce::DrawableButton> muteButtons;
+    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> muteAttachments;
+    std::unique_ptr<juce::Drawable> unmutedIcon, mutedIcon;
+    std::array<int, EditorLayout::rowCount> paintedMuteStates{-1, -1, -1, -1, -1, -1};
+    // 27 - 31
+    std::unique_ptr<juce::TextButton> octaveUpButton, octaveDownButton;
+    juce::Label octaveLabel;
+    juce::TextButton kitButton;
+    std::unique_ptr<DeviceProfileOverlay> kitOverlay;
+    juce::Label statusLabel;
+    // 32 - 37
+    juce::String hoverText;
+    juce::uint32 statusExpiryMs = 0;
+    juce::Rectangle<int> headerSeparatorArea, controlPanelArea, rowsPanelArea, leftFooterArea, rightFooterArea, statusBarArea, statusTextArea;
+    int fillButtonState = -1;
+    bool projectDirty = false;
+    trovik::KeyboardNavigationFocus::Tracker focusTracker;
+    juce::uint32 lastDirtyCheckMs = 0;
+    // 38 - 43: the section knobs
+    juce::Slider humanizeSlider;
+    juce::Label humanizeLabel, humanizeValueLabel;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> humanizeAttachment;
+    juce::Slider driftSlider;
+    juce::Label driftLabel, driftValueLabel;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> driftAttachment;
+    SpeedSliderLookAndFeel speedSliderLookAndFeel;
+    EditorButtonLookAndFeel editorButtonLookAndFeel;
+    juce::Slider speedSlider;
+    juce::Label speedLabel, speedValueLabel;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> speedAttachment;
+    juce::Slider chaosSlider;
+    juce::Label chaosLabel, chaosValueLabel;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> chaosAttachment;
+    // 44 - 50: the song area
+    trovik::SmoothViewport songRowViewport;
+    std::unique_ptr<SongRowComponent> songRow;
+    std::unique_ptr<juce::TextButton> projectsButton, jsonButton, writeButton, revertButton;
+    std::unique_ptr<SongJsonOverlay> jsonOverlay;
+    std::unique_ptr<ProjectLibraryOverlay> projectLibrary;
+    std::unique_ptr<ProjectDirtyOverlay> projectDirtyOverlay;
+    juce::Label sectionsLabel;
+    AutoAdvanceButton autoAdvanceButton;
+    std::unique_ptr<SectionStripComponent> sectionStrip;
+    juce::Label patternsLabel;
+    std::unique_ptr<ChainNameOverlay> chainNameOverlay;
+    std::unique_ptr<ConfirmationOverlay> confirmationOverlay;
+    std::unique_ptr<PatternDragGhost> dragGhost;
+    // 51: the section-edit state
+    int sectionEditChip = -1;
+    std::optional<PatternUndoSnapshot> sectionEditUndoSnapshot;
+    bool loadingChainPattern = false;
+    bool applyingUndoSnapshot = false;
+    std::pair<int, int> followedPlayPosition{-1, -1};
+    int lastSectionIndex = -1;
+    std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
+    juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0;
+    std::optional<SongMode::SectionedProject> sectionEditBaseline;
+    std::map<std::pair<int, int>, Vexla::PatternData> chipBasePatterns;
+    // 52 - 54
+    FillModeButtonLookAndFeel fillModeButtonLookAndFeel;
+    ContentWrapper contentWrapper;
+    std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
+    std::unique_ptr<trovik::ThemeMenu> themeMenu;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlaAudioProcessorEditor)
+};

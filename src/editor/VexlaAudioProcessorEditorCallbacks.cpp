@@ -1,0 +1,59 @@
+#include "editor/VexlaAudioProcessorEditor.h"
+
+// The window's event handlers, its controls' callbacks and the kit overlay's hooks. Their
+// behaviour arrives with the parts of the window they serve; until then they do nothing.
+
+void VexlaAudioProcessorEditor::mouseEnter (const juce::MouseEvent&) {}
+void VexlaAudioProcessorEditor::mouseExit (const juce::MouseEvent&) {}
+void VexlaAudioProcessorEditor::mouseDown (const juce::MouseEvent&) {}
+bool VexlaAudioProcessorEditor::keyPressed (const juce::KeyPress&) { return false; }
+void VexlaAudioProcessorEditor::timerCallback() {}
+void VexlaAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*) {}
+
+void VexlaAudioProcessorEditor::showPresetHistory() {}
+void VexlaAudioProcessorEditor::resetPatternToBase() {}
+void VexlaAudioProcessorEditor::toggleFillMode() {}
+void VexlaAudioProcessorEditor::onInstrumentRowChanged() {}
+void VexlaAudioProcessorEditor::setHoverHintFromRowExport (const juce::String&) {}
+void VexlaAudioProcessorEditor::saveRowExport (const juce::File&, const juce::String&) {}
+void VexlaAudioProcessorEditor::showRowExportStatus (const juce::String&) {}
+void VexlaAudioProcessorEditor::onGridEdited() {}
+void VexlaAudioProcessorEditor::setHoverHintFromGrid (const juce::String&) {}
+void VexlaAudioProcessorEditor::setHoverHintFromAllRowsExport (const juce::String&) {}
+void VexlaAudioProcessorEditor::saveAllRowsExport (const juce::File&, const juce::String&) {}
+void VexlaAudioProcessorEditor::showAllRowsExportStatus (const juce::String&) {}
+void VexlaAudioProcessorEditor::toggleIndividualExports() {}
+void VexlaAudioProcessorEditor::openHelpDialog() {}
+void VexlaAudioProcessorEditor::shiftOctaveUp() {}
+void VexlaAudioProcessorEditor::shiftOctaveDown() {}
+void VexlaAudioProcessorEditor::openKitBrowser() {}
+void VexlaAudioProcessorEditor::onKitChanged() {}
+void VexlaAudioProcessorEditor::onHumanizeChanged() {}
+void VexlaAudioProcessorEditor::onDriftChanged() {}
+void VexlaAudioProcessorEditor::onSpeedChanged() {}
+void VexlaAudioProcessorEditor::onChaosChanged() {}
+void VexlaAudioProcessorEditor::toggleAutoAdvance() {}
+
+void VexlaAudioProcessorEditor::syncFillButton() {}
+void VexlaAudioProcessorEditor::updateExportToggleIcon() {}
+void VexlaAudioProcessorEditor::updateKitButton() {}
+void VexlaAudioProcessorEditor::updateMuteIcons() {}
+
+std::vector<DeviceProfiles::DeviceProfile> VexlaAudioProcessorEditor::listProfiles() { return {}; }
+juce::String VexlaAudioProcessorEditor::activeProfileId() { return {}; }
+juce::Result VexlaAudioProcessorEditor::saveProfile (DeviceProfiles::DeviceProfile&, bool, const juce::String&, bool&) { return juce::Result::fail ({}); }
+juce::Result VexlaAudioProcessorEditor::deleteProfile (const juce::String&, const juce::String&, bool&) { return juce::Result::fail ({}); }
+void VexlaAudioProcessorEditor::showKitMessage (juce::MessageBoxOptions, std::function<void (int)>) {}
+std::uint64_t VexlaAudioProcessorEditor::beginNoteCapture() { return 0; }
+void VexlaAudioProcessorEditor::cancelNoteCaptureToken (std::uint64_t) {}
+std::optional<int> VexlaAudioProcessorEditor::pollCapturedNote (std::uint64_t) { return std::nullopt; }
+juce::Result VexlaAudioProcessorEditor::activateProfile (const juce::String&) { return juce::Result::fail ({}); }
+bool VexlaAudioProcessorEditor::auditionNoteOn (int, int) { return false; }
+void VexlaAudioProcessorEditor::stopAuditions() {}
+void VexlaAudioProcessorEditor::setRowPreview (int, int, int) {}
+void VexlaAudioProcessorEditor::clearRowPreviews() {}
+bool VexlaAudioProcessorEditor::isHostPlaying() { return false; }
+bool VexlaAudioProcessorEditor::startHeldAudition (int, int) { return false; }
+void VexlaAudioProcessorEditor::releaseHeldAudition() {}
+HostMidiNoteActivity::Snapshot VexlaAudioProcessorEditor::hostNoteActivity() { return {}; }
+std::uint64_t VexlaAudioProcessorEditor::profilesRevision() { return 0; }

@@ -1,0 +1,346 @@
+#include "editor/VexlaAudioProcessorEditor.h"
+
+#include "trovik/ui/ThemeColours.h"
+#include "trovik/ui/ThemeState.h"
+
+#include <gtest/gtest.h>
+
+/** Reaches the editor's members; also does what the window's later start-up does with the
+    wrapper (every child moved into it, the editor pointer set), so paintings look as a user sees them. */
+struct EditorTestAccess
+{
+    using Editor = VexlaAudioProcessorEditor;
+
+    static Editor::ContentWrapper& wrapper (Editor& e) { return e.contentWrapper; }
+
+    static void moveChildrenIntoWrapper (Editor& e)
+    {
+        e.addAndMakeVisible (e.contentWrapper);
+        for (int i = e.getNumChildComponents(); --i >= 0;)
+            if (auto* child = e.getChildComponent (i); child != &e.contentWrapper)
+                e.contentWrapper.addChildComponent (child);
+        e.contentWrapper.setOwner (&e);
+    }
+
+    struct Child
+    {
+        const char* name;
+        juce::Component* component;
+        bool visible;
+        bool pointingHand;
+    };
+
+    static std::vector<Child> childrenAfterConstruction (Editor& e)
+    {
+        std::vector<Child> children{
+            {"brandTitle", &e.brandTitle, true, false},
+            {"presetSelectOverlay", e.presetSelectOverlay.get(), false, false},
+            {"presetHistoryButton", e.presetHistoryButton.get(), false, true},
+            {"resetButton", e.resetButton.get(), false, true},
+            {"fillButton", e.fillButton.get(), false, true},
+            {"drumGrid", &e.drumGrid, true, false},
+            {"allRowsExportButton", e.allRowsExportButton.get(), true, false},
+            {"individualExportToggle", e.individualExportToggle.get(), true, true},
+            {"helpButton", e.helpButton.get(), true, true},
+            {"octaveUpButton", e.octaveUpButton.get(), false, true},
+            {"octaveDownButton", e.octaveDownButton.get(), false, true},
+            {"octaveLabel", &e.octaveLabel, false, false},
+            {"kitButton", &e.kitButton, true, true},
+            {"kitOverlay", e.kitOverlay.get(), false, false},
+            {"statusLabel", &e.statusLabel, true, false},
+            {"sectionsLabel", &e.sectionsLabel, true, false},
+            {"autoAdvanceButton", &e.autoAdvanceButton, true, true},
+        };
+        for (int i = 0; i < EditorLayout::rowCount; ++i)
+        {
+            children.push_back ({"instrument row", e.instrumentRows[i], true, false});
+            children.push_back ({"row export button", e.rowExportButtons[i], false, false});
+            children.push_back ({"mute button", e.muteButtons[i], true, true});
+        }
+        for (auto* slider : {&e.humanizeSlider, &e.driftSlider, &e.speedSlider, &e.chaosSlider})
+            children.push_back ({"knob", slider, true, false});
+        for (auto* label : {&e.humanizeLabel, &e.humanizeValueLabel, &e.driftLabel, &e.driftValueLabel,
+                            &e.speedLabel, &e.speedValueLabel, &e.chaosLabel, &e.chaosValueLabel})
+            children.push_back ({"knob label", label, true, false});
+        return children;
+    }
+
+    /** The seven areas the layout stores for the painting, in declaration order. */
+    static std::array<juce::Rectangle<int>, 7> areas (Editor& e)
+    {
+        return {e.headerSeparatorArea, e.controlPanelArea, e.rowsPanelArea, e.leftFooterArea, e.rightFooterArea, e.statusBarArea, e.statusTextArea};
+    }
+
+    static std::vector<std::pair<const char*, juce::Component*>> placedChildren (Editor& e)
+    {
+        return {{"helpButton", e.helpButton.get()},
+                {"drumGrid", &e.drumGrid},
+                {"individualExportToggle", e.individualExportToggle.get()},
+                {"allRowsExportButton", e.allRowsExportButton.get()},
+                {"kitButton", &e.kitButton},
+                {"speed name", &e.speedLabel},
+                {"speed value", &e.speedValueLabel},
+                {"speed knob", &e.speedSlider},
+                {"chaos knob", &e.chaosSlider},
+                {"sectionsLabel", &e.sectionsLabel},
+                {"autoAdvanceButton", &e.autoAdvanceButton},
+                {"statusLabel", &e.statusLabel}};
+    }
+
+    static bool muteIsAttached (Editor& e, int i) { return e.muteAttachments[i] != nullptr; }
+
+    static juce::Component& row (Editor& e, int i) { return *e.instrumentRows[i]; }
+    static juce::Component& mute (Editor& e, int i) { return *e.muteButtons[i]; }
+    static juce::Component& presetSelectOverlay (Editor& e) { return *e.presetSelectOverlay; }
+    static juce::Component& kitOverlay (Editor& e) { return *e.kitOverlay; }
+
+    static juce::Label& octaveLabel (Editor& e) { return e.octaveLabel; }
+
+    static juce::String valueText (Editor& e, const char* knob)
+    {
+        const std::map<juce::String, juce::Label*> labels{{"humanize", &e.humanizeValueLabel},
+                                                          {"drift", &e.driftValueLabel},
+                                                          {"speed", &e.speedValueLabel},
+                                                          {"chaos", &e.chaosValueLabel}};
+        return labels.at (knob)->getText();
+    }
+};
+
+namespace
+{
+using Access = EditorTestAccess;
+namespace theme = trovik::theme;
+
+juce::Colour roleAt (int role)
+{
+    return theme::roleColour (role);
+}
+
+TEST (EditorConstruction, ChildrenStartWithTheirVisibilityTheAccentIsTealAndNothingIsPlaced)
+{
+    theme::getState().accentRole = theme::role::mauve;
+    VexlaAudioProcessor processor;
+    VexlaAudioProcessorEditor editor (processor);
+
+    EXPECT_EQ (theme::getState().accentRole, theme::role::teal);
+    for (const auto& child : Access::childrenAfterConstruction (editor))
+    {
+        ASSERT_NE (child.component, nullptr) << child.name;
+        EXPECT_EQ (child.component->getParentComponent(), &editor) << child.name;
+        EXPECT_EQ (child.component->isVisible(), child.visible) << child.name;
+        if (child.pointingHand)
+        {
+            EXPECT_EQ (child.component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor)) << child.name;
+        }
+        EXPECT_TRUE (child.component->getBounds().isEmpty()) << child.name;
+    }
+    for (int i = 0; i < EditorLayout::rowCount; ++i)
+        EXPECT_TRUE (Access::muteIsAttached (editor, i)) << "row " << i;
+    EXPECT_TRUE (editor.getWantsKeyboardFocus());
+    EXPECT_EQ (Access::wrapper (editor).getParentComponent(), nullptr);
+}
+
+TEST (EditorConstruction, KnobAndOctaveLabelsShowTheProcessorsValues)
+{
+    struct Case
+    {
+        const char* knob;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"humanize", 0.15f, "Tight"},
+        {"humanize", 0.849f, "Loose"},
+        {"humanize", 0.85f, "Drunk"},
+        {"drift", 0.125f, "12%"},
+        {"chaos", 0.5f, "50%"},
+        {"speed", 0.4f, "1/8"},
+        {"speed", 2.5f, "1/16T"},
+    };
+    for (const auto& c : cases)
+    {
+        VexlaAudioProcessor processor;
+        processor.parameters.getRawParameterValue (c.knob)->store (c.value);
+        VexlaAudioProcessorEditor editor (processor);
+        EXPECT_EQ (Access::valueText (editor, c.knob), c.text) << c.knob << " " << c.value;
+    }
+
+    for (const auto& [offset, text] : {std::pair{-4, "Oct: -4"}, {0, "Oct: +0"}, {3, "Oct: +3"}})
+    {
+        VexlaAudioProcessor processor;
+        processor.editEngine.octaveOffset = offset;
+        VexlaAudioProcessorEditor editor (processor);
+        EXPECT_EQ (Access::octaveLabel (editor).getText(), text);
+    }
+}
+
+TEST (EditorConstruction, MissingRawValuesReadAsRobotAndZeroPercent)
+{
+    VexlaAudioProcessor processor;
+    processor.parameters.getRawParameterValue ("humanize")->store (0.7f);
+    processor.parameters.getRawParameterValue ("drift")->store (0.7f);
+    processor.humanizeValue = nullptr;
+    processor.driftValue = nullptr;
+    processor.chaosValue = nullptr;
+    VexlaAudioProcessorEditor editor (processor);
+
+    EXPECT_EQ (Access::valueText (editor, "humanize"), "Robot");
+    EXPECT_EQ (Access::valueText (editor, "drift"), "0%");
+    EXPECT_EQ (Access::valueText (editor, "chaos"), "0%");
+}
+TEST (EditorLayoutApplied, WithoutAZoomControlTheContentRunsTo508AndOnlyChildrenThatExistArePlaced)
+{
+    VexlaAudioProcessor processor;
+    VexlaAudioProcessorEditor editor (processor);
+    Access::kitOverlay (editor).setBounds (1, 2, 3, 4);
+    Access::presetSelectOverlay (editor).setVisible (true);
+    editor.layoutChildren();
+
+    using Rect = juce::Rectangle<int>;
+    const std::map<juce::String, Rect> expected{
+        {"helpButton", {922, 12, 28, 26}},
+        {"drumGrid", {181, 151, 733, 249}},
+        {"individualExportToggle", {913, 420, 22, 14}},
+        {"allRowsExportButton", {910, 440, 28, 26}},
+        {"kitButton", {660, 440, 240, 26}},
+        {"speed name", {24, 417, 54, 20}},
+        {"speed value", {24, 437, 54, 32}},
+        {"speed knob", {75, 414, 98, 58}},
+        {"chaos knob", {531, 414, 100, 58}},
+        // The section strip does not exist yet, so its row is left alone.
+        {"sectionsLabel", {}},
+        {"autoAdvanceButton", {}},
+        {"statusLabel", {}},
+    };
+    for (const auto& [name, child] : Access::placedChildren (editor))
+        EXPECT_EQ (child->getBounds(), expected.at (name)) << name;
+
+    const std::array<Rect, 7> areas{Rect{0, 50, 960, 1}, Rect{10, 59, 940, 80}, Rect{10, 145, 940, 261}, Rect{10, 412, 632, 62},
+                                    Rect{650, 412, 300, 62}, Rect{10, 480, 940, 28}, Rect{22, 482, 916, 24}};
+    EXPECT_EQ (Access::areas (editor), areas);
+
+    const int rowY[] = {151, 193, 234, 276, 317, 359};
+    const int rowH[] = {42, 41, 42, 41, 42, 41};
+    for (int i = 0; i < EditorLayout::rowCount; ++i)
+    {
+        EXPECT_EQ (Access::row (editor, i).getBounds(), Rect (16, rowY[i], 160, rowH[i])) << "row " << i;
+        EXPECT_EQ (Access::mute (editor, i).getBounds(), Rect (919, rowY[i] + 10, 20, rowH[i] - 20)) << "row " << i;
+        EXPECT_TRUE (Access::mute (editor, i).isVisible());
+    }
+
+    EXPECT_EQ (Access::presetSelectOverlay (editor).getBounds(), Rect (0, 0, 960, 518));
+    EXPECT_EQ (Access::kitOverlay (editor).getBounds(), Rect (1, 2, 3, 4));
+}
+
+bool near (juce::Colour a, juce::Colour b)
+{
+    const auto diff = [] (juce::uint8 x, juce::uint8 y)
+    { return std::abs ((int)x - (int)y); };
+    return diff (a.getRed(), b.getRed()) <= 2 && diff (a.getGreen(), b.getGreen()) <= 2 && diff (a.getBlue(), b.getBlue()) <= 2;
+}
+
+/** The wrapper of a freshly built editor, laid out without a zoom control and painted alone. */
+struct PaintedWrapper
+{
+    explicit PaintedWrapper (float scale)
+    {
+        auto& wrapper = Access::wrapper (editor);
+        wrapper.setOwner (&editor);
+        wrapper.setBounds (0, 0, EditorLayout::logicalWidth, EditorLayout::logicalHeight);
+        image = wrapper.createComponentSnapshot (wrapper.getLocalBounds(), true, scale);
+    }
+
+    juce::Colour at (int x, int y) const { return image.getPixelAt (x, y); }
+
+    VexlaAudioProcessor processor;
+    VexlaAudioProcessorEditor editor{processor};
+    juce::Image image;
+};
+
+TEST (EditorBackground, PanelsOutlinesRowLinesAndCaptionFollowTheLayout)
+{
+    const PaintedWrapper painted (1.0f);
+    const auto base = roleAt (theme::role::base), surface0 = roleAt (theme::role::surface0);
+    const auto mantle = roleAt (theme::role::mantle), surface2 = roleAt (theme::role::surface2);
+
+    EXPECT_TRUE (near (painted.at (5, 5), base));
+    EXPECT_TRUE (near (painted.at (500, 100), surface0)) << "control panel";
+    EXPECT_TRUE (near (painted.at (10, 100), surface2)) << "control panel outline";
+    EXPECT_TRUE (near (painted.at (500, 170), mantle)) << "rows panel";
+    EXPECT_TRUE (near (painted.at (300, 440), surface0)) << "knob panel";
+    EXPECT_TRUE (near (painted.at (700, 470), surface0)) << "outputs panel";
+    EXPECT_TRUE (near (painted.at (500, 495), surface0)) << "status bar";
+    EXPECT_TRUE (near (painted.at (500, 512), base)) << "below the content";
+
+    const auto rowLine = mantle.overlaidWith (surface2.withAlpha ((juce::uint8)0x57));
+    for (const auto y : {193, 234, 276, 317, 359})
+    {
+        EXPECT_TRUE (near (painted.at (500, y), rowLine)) << y;
+        EXPECT_TRUE (near (painted.at (500, y - 1), mantle)) << y;
+        EXPECT_TRUE (near (painted.at (500, y + 1), mantle)) << y;
+    }
+
+    int captionPixels = 0;
+    for (int y = 419; y < 437; ++y)
+        for (int x = 660; x < 720; ++x)
+            captionPixels += near (painted.at (x, y), surface0) ? 0 : 1;
+    EXPECT_GT (captionPixels, 20) << "the Outputs caption";
+}
+
+TEST (EditorBackground, TheSeparatorIsOnePhysicalPixelAtEveryScale)
+{
+    for (const auto scale : {1, 2})
+    {
+        const PaintedWrapper painted ((float)scale);
+        const auto base = roleAt (theme::role::base), surface2 = roleAt (theme::role::surface2);
+        const auto lineRow = 50 * scale;
+        for (const auto x : {0, 480 * scale, 959 * scale})
+        {
+            EXPECT_TRUE (near (painted.at (x, lineRow), surface2)) << scale << " " << x;
+            EXPECT_TRUE (near (painted.at (x, lineRow - 1), base)) << scale << " " << x;
+            EXPECT_TRUE (near (painted.at (x, lineRow + 1), base)) << scale << " " << x;
+        }
+    }
+}
+
+TEST (EditorBackground, TheWidthAloneScalesTheContentAndTheEditorsBaseFillsTheRest)
+{
+    VexlaAudioProcessor processor;
+    VexlaAudioProcessorEditor editor (processor);
+    Access::moveChildrenIntoWrapper (editor);
+    auto& wrapper = Access::wrapper (editor);
+
+    editor.setSize (960, 600);
+    EXPECT_TRUE (wrapper.getTransform().isIdentity());
+    EXPECT_EQ (wrapper.getBounds(), juce::Rectangle<int> (0, 0, 960, 518));
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+    for (const auto y : {519, 560, 599})
+        EXPECT_TRUE (near (image.getPixelAt (480, y), roleAt (theme::role::base))) << y;
+
+    editor.setSize (1920, 700);
+    EXPECT_EQ (wrapper.getTransform(), juce::AffineTransform::scale (2.0f));
+}
+
+/** Renders the whole window into PNGs for a person to look at, when VEXLA_EDITOR_PNG_DIR names a folder. */
+TEST (EditorRendering, WritesTheWindowInTheDefaultAndALightTheme)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("VEXLA_EDITOR_PNG_DIR", {});
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set VEXLA_EDITOR_PNG_DIR to render";
+
+    for (const auto* mode : {"dark", "light"})
+    {
+        trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", mode);
+        VexlaAudioProcessor processor;
+        VexlaAudioProcessorEditor editor (processor);
+        Access::moveChildrenIntoWrapper (editor);
+        editor.setSize (960, 518);
+
+        const auto file = juce::File (folder).getChildFile (juce::String ("editor-") + mode + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        juce::PNGImageFormat().writeImageToStream (editor.createComponentSnapshot (editor.getLocalBounds()), out);
+    }
+}
+} // namespace
