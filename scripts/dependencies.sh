@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config ccache python3
-    juce-modules-source
+    juce-modules-source libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth twm
 )

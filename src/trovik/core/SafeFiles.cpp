@@ -63,9 +63,20 @@ bool isRealDirectory (const juce::File& path)
     return lstatPath (path, info) && S_ISDIR (info.st_mode);
 }
 
+bool isOwnedByCurrentUser (const juce::File& path)
+{
+    struct stat info {};
+    return lstatPath (path, info) && info.st_uid == ::geteuid();
+}
+
 bool setMode (const juce::File& path, int mode)
 {
     return ::chmod (path.getFullPathName().toRawUTF8(), (mode_t) mode) == 0;
+}
+
+juce::File directChild (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (folder.getFullPathName().trimCharactersAtEnd ("/") + "/" + name);
 }
 
 juce::Result createPrivateFolder (const juce::File& folder, int mode)

@@ -18,7 +18,14 @@ bool isRegularFile (const juce::File& path);
 /** True when the path itself is a folder (a link to one is not). */
 bool isRealDirectory (const juce::File& path);
 
+/** True when the path itself (not what a link points to) belongs to this process's user. */
+bool isOwnedByCurrentUser (const juce::File& path);
+
 bool setMode (const juce::File& path, int mode);
+
+/** The entry of that name directly inside the folder. Unlike getChildFile, a name that starts
+    with "~" or holds ".." is taken as it is. */
+juce::File directChild (const juce::File& folder, const juce::String& name);
 
 /** Creates the folder and any missing parents; the folder itself is refused when it is a
     symbolic link or not a folder, and gets the given mode. */
