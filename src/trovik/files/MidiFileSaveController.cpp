@@ -12,6 +12,12 @@ constexpr int writeBufferSize = 16384;
 const juce::String directoryError ("The destination is a directory.");
 
 bool isEmptyFile (const juce::File& file) { return file == juce::File(); }
+
+// withFileExtension would read a name starting with "~" as a home folder.
+juce::File withMidExtension (const juce::File& file)
+{
+    return files::directChild (file.getParentDirectory(), file.getFileNameWithoutExtension() + ".mid");
+}
 } // namespace
 
 juce::String MidiFileSaveController::Result::message (const juce::String& label) const
@@ -86,7 +92,7 @@ public:
         auto name = juce::File::createLegalFileName (suggestedName);
         if (name.isEmpty())
             name = "Export.mid";
-        const auto initialFile = files::directChild (folder, name).withFileExtension (".mid");
+        const auto initialFile = withMidExtension (files::directChild (folder, name));
 
         if (presentation.title.isEmpty())
             presentation.title = label;
@@ -159,7 +165,7 @@ private:
             return;
         }
 
-        const auto target = chosen.withFileExtension (".mid");
+        const auto target = withMidExtension (chosen);
         if (target.isDirectory())
         {
             fail ({Result::failed, target, directoryError});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace files = trovik::files;
 
@@ -81,6 +82,23 @@ TEST (SafeFiles, PrivateFolderGetsMode0700AndRefusesLinks)
     auto link = t.folder.getChildFile ("linked");
     ASSERT_TRUE (folder.createSymbolicLink (link, true));
     EXPECT_TRUE (files::createPrivateFolder (link).failed());
+}
+
+TEST (SafeFiles, OwnershipAndDirectChildrenAreTakenLiterally)
+{
+    TempFolder t;
+    auto mine = t.folder.getChildFile ("mine");
+    ASSERT_TRUE (mine.createDirectory().wasOk());
+    EXPECT_TRUE (files::isOwnedByCurrentUser (mine));
+    EXPECT_FALSE (files::isOwnedByCurrentUser (t.folder.getChildFile ("missing")));
+
+    EXPECT_EQ (files::directChild (t.folder, "~Intro.mid").getParentDirectory(), t.folder);
+    EXPECT_EQ (files::directChild (t.folder, "~Intro.mid").getFileName(), "~Intro.mid");
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "changing an owner needs root";
+    ASSERT_EQ (::lchown (mine.getFullPathName().toRawUTF8(), 12345, 12345), 0);
+    EXPECT_FALSE (files::isOwnedByCurrentUser (mine));
 }
 
 VEXLA_CHILD_ENTRY (holdUserLock, [] (const juce::StringArray& args) {
