@@ -149,5 +149,16 @@ void RoundedShapes<Base>::drawResizableFrame (juce::Graphics& g, int width, int 
     outlineInOverlay (g, width, height);
 }
 
+template <typename Base>
+void RoundedShapes<Base>::preparePopupMenuWindow (juce::Component& newWindow)
+{
+    Base::preparePopupMenuWindow (newWindow);
+
+    // A menu on the desktop stays as JUCE made it: without a transparent window the corners
+    // would show whatever the window system leaves there.
+    if (isRoundedStyleActive() && newWindow.getParentComponent() != nullptr)
+        newWindow.setOpaque (false);
+}
+
 template class RoundedShapes<juce::LookAndFeel_V4>;
 } // namespace trovik::theme

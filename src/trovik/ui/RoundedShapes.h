@@ -29,6 +29,11 @@ public:
 
     void drawResizableFrame (juce::Graphics&, int width, int height, const juce::BorderSize<int>&) override;
 
+    /** A menu opened inside another component is made transparent while the style is rounded, so
+        its corners show the window behind it: JUCE makes every menu window opaque (and fills it
+        white) where the desktop has no transparent windows, which is always so on Linux. */
+    void preparePopupMenuWindow (juce::Component& newWindow) override;
+
     /** True while this look-and-feel's popup background is not opaque. */
     bool isRoundedStyleActive() const;
 };

@@ -55,6 +55,11 @@ bool SmoothViewport::glide (const juce::MouseEvent& e, const juce::MouseWheelDet
 
 void SmoothViewport::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // The viewport also listens to its scroll bars, which handle their own wheel: only the
+    // wheel that reaches the viewport itself (over the content or bubbling up) is taken here.
+    if (e.eventComponent != this)
+        return;
+
     if (qualifiesForGlide (e, wheel) && glide (e, wheel))
         return;
 
@@ -64,9 +69,6 @@ void SmoothViewport::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
 
 void SmoothViewport::scrollAtOnceOrPassOn (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (e.eventComponent != this)
-        return;
-
     // The viewport's own wheel handling reports a move even when the view already sits at the
     // end; judge by the view itself, so an outer scrolling area gets the wheel there.
     const auto before = getViewPosition();

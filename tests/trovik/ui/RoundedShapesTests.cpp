@@ -216,6 +216,54 @@ TEST (RoundedShapes, AThemedResizableFrameIsARoundedOverlayOutline)
     EXPECT_EQ (image.getPixelAt (100, 50).getAlpha(), 0) << "the inside is not filled";
 }
 
+/** A window painted in one colour, for menus opened inside it. */
+struct PaintedWindow : vexla::test::HeadlessWindow
+{
+    PaintedWindow() : HeadlessWindow ({0, 0, 300, 200}) {}
+    void paint (juce::Graphics& g) override { g.fillAll (colour); }
+    const juce::Colour colour{0xff204060};
+};
+
+/** Opens a two-item menu drawn by the look-and-feel as a child of the window; returns the menu's
+    own component. */
+juce::Component* openMenuInside (PaintedWindow& window, juce::LookAndFeel& lookAndFeel)
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.addItem (1, "First");
+    menu.addItem (2, "Second");
+    menu.showMenuAsync (juce::PopupMenu::Options()
+                            .withParentComponent (&window)
+                            .withTargetScreenArea (window.localAreaToGlobal (juce::Rectangle<int> (20, 20, 100, 1))));
+    return window.getNumChildComponents() == 1 ? window.getChildComponent (0) : nullptr;
+}
+
+TEST (RoundedShapes, AMenuInsideTheWindowShowsTheWindowThroughItsRoundedCorners)
+{
+    Themed themed;
+    PaintedWindow window;
+    auto* menu = openMenuInside (window, themed.rounded);
+    ASSERT_NE (menu, nullptr);
+
+    EXPECT_FALSE (menu->isOpaque());
+    const auto image = window.createComponentSnapshot (window.getLocalBounds());
+    const auto corner = menu->getBoundsInParent().getTopLeft();
+    EXPECT_EQ (image.getPixelAt (corner.x, corner.y), window.colour) << "not JUCE's white";
+    EXPECT_EQ (argb (image, menu->getBounds().getCentreX(), menu->getBounds().getCentreY()), "FF181825");
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+TEST (RoundedShapes, AMenuWithAnOpaqueBackgroundStaysAsJuceMadeIt)
+{
+    Rounded rounded;
+    PaintedWindow window;
+    auto* menu = openMenuInside (window, rounded);
+    ASSERT_NE (menu, nullptr);
+
+    EXPECT_TRUE (menu->isOpaque());
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
 /** A text editor in a headless window, painted by the look-and-feel's editor functions. */
 struct EditorOnScreen
 {

@@ -1,4 +1,5 @@
 #include "support/HeadlessWindow.h"
+#include "support/MessageLoop.h"
 #include "trovik/ui/SmoothViewport.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +46,11 @@ struct ScrollingList
 
     ~ScrollingList() { juce::ModifierKeys::currentModifiers = {}; }
 
-    void wheel (float deltaY, juce::ModifierKeys mods = {}, bool isSmooth = false, float deltaX = 0.0f)
+    void wheel (float deltaY, juce::ModifierKeys mods = {}, bool isSmooth = false, float deltaX = 0.0f,
+                juce::Point<float> position = {50.0f, 50.0f})
     {
         juce::ModifierKeys::currentModifiers = mods;
-        window.peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, {50.0f, 50.0f},
+        window.peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position,
                                         eventTime++, wheelDetails (deltaX, deltaY, isSmooth));
     }
 
@@ -235,6 +237,21 @@ TEST (SmoothViewport, ATrackpadScrollsAtOnceAndModifiedWheelsNeverGlide)
         list.wheel (-0.1f, juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
         EXPECT_TRUE (list.animating()) << "Shift alone still glides";
     }
+}
+
+TEST (SmoothViewport, AWheelOverTheScrollBarIsTheScrollBarsOwn)
+{
+    ScrollingList list;
+    const auto bar = list.viewport.getVerticalScrollBar().getBoundsInParent().toFloat();
+    ASSERT_FALSE (bar.isEmpty());
+
+    list.wheel (-0.1f, {}, false, 0.0f, bar.getCentre());
+    EXPECT_FALSE (list.animating()) << "no glide on top of the scroll bar's own step";
+
+    vexla::test::runMessageLoopUntil ([&list]
+                                      { return list.viewY() > 0; },
+                                      1000);
+    EXPECT_EQ (list.viewY(), 16) << "one step of the scroll bar's own";
 }
 
 TEST (SmoothViewport, MovingTheViewElsewhereEndsTheGlideAtTheNextFrame)
