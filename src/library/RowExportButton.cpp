@@ -6,6 +6,7 @@
 #include "processor/VexlaAudioProcessor.h"
 #include "trovik/core/SafeFiles.h"
 #include "trovik/files/FileClipboard.h"
+#include "trovik/ui/PopupMenuPlacement.h"
 #include "trovik/ui/ThemeState.h"
 
 namespace
@@ -69,7 +70,8 @@ void RowExportButton::showExportOptionsMenu (bool holdNotes)
     menu.addItem (1, "Copy");
     menu.addItem (2, "Save to Disk");
 
-    const auto options = juce::PopupMenu::Options().withTargetComponent (this);
+    const auto options = trovik::PopupMenuPlacement::adjustOptions (
+        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (getScreenBounds()));
     juce::Component::SafePointer<RowExportButton> button (this);
     menu.showMenuAsync (options, [button, holdNotes] (int choice)
                         {
