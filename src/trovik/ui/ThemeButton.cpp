@@ -1,7 +1,6 @@
 #include "trovik/ui/ThemeButton.h"
 
 #include "trovik/ui/ColourContrast.h"
-#include "trovik/ui/FocusRing.h"
 #include "trovik/ui/ThemeDots.h"
 #include "trovik/ui/ThemeMenu.h"
 #include "trovik/ui/ThemePicker.h"
@@ -19,14 +18,11 @@ void ThemeButton::ClickCatcher::mouseDown (const juce::MouseEvent&)
 }
 
 ThemeButton::ThemeButton (ThemeMenu& menu)
-    : juce::TextButton (juce::String()), themeMenu (menu)
+    : themeMenu (menu)
 {
     setName ("Theme");
     setButtonText ("Theme");
     setTooltip ("Try the colour themes; Apply keeps the one you like.");
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
     onClick = [this]
     { showPicker(); };
     theme::addListener (this);
@@ -144,19 +140,6 @@ void ThemeButton::retirePicker()
 
 void ThemeButton::themeChanged() { repaint(); }
 
-void ThemeButton::mouseDown (const juce::MouseEvent& event)
-{
-    focusRingVisible = false;
-    repaint();
-    juce::TextButton::mouseDown (event);
-}
-
-void ThemeButton::focusGained (FocusChangeType cause)
-{
-    focusRingVisible = focusRingAfterFocusGained (focusRingVisible, cause);
-    juce::TextButton::focusGained (cause);
-}
-
 void ThemeButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto w = getWidth(), h = getHeight();
@@ -180,11 +163,6 @@ void ThemeButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
                       {4 + dotsWidth + gap, 0, available - dotsWidth - gap, h},
                       juce::Justification::centredLeft, 1);
 
-    if (focusRingVisible && hasKeyboardFocus (false))
-    {
-        g.setColour (findColour (juce::TextButton::textColourOffId));
-        g.drawRoundedRectangle (1.0f, 1.0f, (float)juce::jmax (w - 2, 0),
-                                (float)juce::jmax (h - 2, 0), 4.0f, 2.0f);
-    }
+    drawFocusRing (g, 4.0f);
 }
 } // namespace trovik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trovik/ui/FocusRingButton.h"
 #include "trovik/ui/ThemeState.h"
 
 #include <JuceHeader.h>
@@ -17,7 +18,7 @@ class ThemePicker;
    a click elsewhere); a click while it is open applies it. A closed picker is
    detached at once and deleted later, never inside its own event handling, and
    at the latest with the button. */
-class ThemeButton : public juce::TextButton, public theme::Listener
+class ThemeButton : public FocusRingButton, public theme::Listener
 {
 public:
     explicit ThemeButton (ThemeMenu& menu);
@@ -52,10 +53,7 @@ public:
     {
         return retiringPicker != nullptr || retiringBackdrop != nullptr;
     }
-    bool isFocusRingVisible() const noexcept { return focusRingVisible; }
 
-    void mouseDown (const juce::MouseEvent& event) override;
-    void focusGained (FocusChangeType cause) override;
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
     void themeChanged() override;
 
@@ -68,7 +66,6 @@ private:
     std::unique_ptr<ThemePicker> retiringPicker;
     std::unique_ptr<ClickCatcher> backdrop;
     std::unique_ptr<ClickCatcher> retiringBackdrop;
-    bool focusRingVisible = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThemeButton)
 };

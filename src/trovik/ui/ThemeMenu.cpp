@@ -1,6 +1,5 @@
 #include "trovik/ui/ThemeMenu.h"
 
-#include "trovik/ui/FocusRing.h"
 #include "trovik/ui/ThemeDots.h"
 #include "trovik/ui/ThemeSelectionSaving.h"
 
@@ -24,14 +23,11 @@ juce::Colour scaledAlpha (juce::Colour colour, float factor)
 
 ThemeMenu::ThemeMenu (juce::String settingsFolderToUse,
                       juce::File baseFolderToUse)
-    : juce::TextButton (juce::String()), settings (settingsFolderToUse, baseFolderToUse),
+    : settings (settingsFolderToUse, baseFolderToUse),
       settingsFolder (std::move (settingsFolderToUse)),
       baseFolder (std::move (baseFolderToUse))
 {
     setName ("Colour theme");
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTooltip ("Choose the colour theme. Your choice is remembered.");
     onClick = [this]
     { showMenuFor (*this); };
@@ -165,19 +161,6 @@ void ThemeMenu::updateButtonText()
 
 void ThemeMenu::themeChanged() { updateButtonText(); }
 
-void ThemeMenu::mouseDown (const juce::MouseEvent& event)
-{
-    focusRingVisible = false;
-    repaint();
-    juce::TextButton::mouseDown (event);
-}
-
-void ThemeMenu::focusGained (FocusChangeType cause)
-{
-    focusRingVisible = focusRingAfterFocusGained (focusRingVisible, cause);
-    juce::TextButton::focusGained (cause);
-}
-
 void ThemeMenu::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     auto textColour = findColour (juce::TextButton::textColourOffId);
@@ -206,12 +189,6 @@ void ThemeMenu::paintButton (juce::Graphics& g, bool highlighted, bool down)
                       {8 + dotsWidth + gap, 0, available - dotsWidth - gap, h},
                       juce::Justification::centred, 1);
 
-    if (focusRingVisible && hasKeyboardFocus (false))
-    {
-        g.setColour (findColour (juce::TextButton::textColourOffId));
-        g.drawRect (juce::Rectangle<float> (1.0f, 1.0f, (float)juce::jmax (w - 2, 0),
-                                            (float)juce::jmax (h - 2, 0)),
-                    2.0f);
-    }
+    drawFocusRing (g, 0.0f);
 }
 } // namespace trovik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trovik/ui/FocusRingButton.h"
 #include "trovik/ui/SettingsStore.h"
 #include "trovik/ui/ThemeMenuLookAndFeel.h"
 #include "trovik/ui/ThemeState.h"
@@ -14,7 +15,7 @@ namespace trovik
    families. It owns the product's settings store and the operation that saves
    and applies a choice, which the theme picker and theme sharing use even where
    the button itself stays hidden. */
-class ThemeMenu : public juce::TextButton, public theme::Listener
+class ThemeMenu : public FocusRingButton, public theme::Listener
 {
 public:
     ThemeMenu (juce::String settingsFolder, juce::File baseFolder);
@@ -58,10 +59,7 @@ public:
         return menuLookAndFeel;
     }
     bool isMenuOpen() const noexcept { return menuOpen; }
-    bool isFocusRingVisible() const noexcept { return focusRingVisible; }
 
-    void mouseDown (const juce::MouseEvent& event) override;
-    void focusGained (FocusChangeType cause) override;
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
     void themeChanged() override;
 
@@ -75,7 +73,6 @@ private:
     juce::File baseFolder;
     ThemeMenuLookAndFeel menuLookAndFeel;
     bool menuOpen = false;
-    bool focusRingVisible = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThemeMenu)
 };

@@ -71,6 +71,8 @@ TEST_F (ThemeButtonTest, DrawsDotsAndABackgroundOnlyWhileItsPickerIsOpen)
         button.showPicker();
         auto open = snapshot();
         EXPECT_EQ (open.getPixelAt (90, 3), surface1);
+        // Rounded: the very corner stays (mostly) clear.
+        EXPECT_LT (open.getPixelAt (0, 0).getAlpha(), 128);
 
         float best = 1.0f;
         for (int y = 0; y < open.getHeight(); ++y)
@@ -85,19 +87,39 @@ TEST_F (ThemeButtonTest, DrawsDotsAndABackgroundOnlyWhileItsPickerIsOpen)
     }
 }
 
-TEST_F (ThemeButtonTest, FocusRingFlagFollowsTabAndClicks)
+TEST_F (ThemeButtonTest, BothThemeButtonsTakeTheirFocusRingFlagFromTabAndClicks)
 {
-    button.focusGained (juce::Component::focusChangedByTabKey);
-    EXPECT_TRUE (button.isFocusRingVisible());
-    button.focusGained (juce::Component::focusChangedDirectly);
-    EXPECT_TRUE (button.isFocusRingVisible());
+    // The flag alone: the drawn ring also needs real keyboard focus.
+    struct MenuProbe : trovik::ThemeMenu
+    {
+        using ThemeMenu::ThemeMenu;
+        bool flag() const { return focusRingVisible; }
+    };
+    struct ButtonProbe : trovik::ThemeButton
+    {
+        using ThemeButton::ThemeButton;
+        bool flag() const { return focusRingVisible; }
+    };
+    MenuProbe menuProbe{"TROVIK/Vexla", juce::File()};
+    ButtonProbe buttonProbe{menu};
 
-    button.mouseDown (vexla::test::mouseEventAt (button, {5, 5}));
-    EXPECT_FALSE (button.isFocusRingVisible());
-
-    button.focusGained (juce::Component::focusChangedByTabKey);
-    button.focusGained (juce::Component::focusChangedByMouseClick);
-    EXPECT_FALSE (button.isFocusRingVisible());
+    const auto check = [] (auto& probe)
+    {
+        EXPECT_TRUE (probe.getWantsKeyboardFocus());
+        EXPECT_FALSE (probe.getMouseClickGrabsKeyboardFocus());
+        EXPECT_FALSE (probe.flag());
+        probe.focusGained (juce::Component::focusChangedByTabKey);
+        EXPECT_TRUE (probe.flag());
+        probe.focusGained (juce::Component::focusChangedDirectly);
+        EXPECT_TRUE (probe.flag());
+        probe.mouseDown (vexla::test::mouseEventAt (probe, {5, 5}));
+        EXPECT_FALSE (probe.flag());
+        probe.focusGained (juce::Component::focusChangedByTabKey);
+        probe.focusGained (juce::Component::focusChangedByMouseClick);
+        EXPECT_FALSE (probe.flag());
+    };
+    check (menuProbe);
+    check (buttonProbe);
 }
 
 TEST (ThemeDots, SpanTwentyFivePixelsAndFollowTheFamily)

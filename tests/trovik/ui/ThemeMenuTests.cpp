@@ -175,7 +175,12 @@ TEST_F (ThemeMenuTest, MenuGoesIntoTwoColumnsWhenItsParentIsTooShort)
 TEST_F (ThemeMenuTest, FamilyItemsAreWiderAndEndInTheFamilysSwatch)
 {
     auto& lookAndFeel = menu->getMenuLookAndFeel();
-    for (const auto& [mode, variant] : {std::pair{0, 0}, std::pair{1, 1}})
+    // Following the system, the swatches show whichever variant the system's
+    // dark mode picks.
+    const auto systemVariant =
+        juce::Desktop::getInstance().isDarkModeActive() ? 0 : 1;
+    for (const auto& [mode, variant] :
+         {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, systemVariant}})
     {
         SCOPED_TRACE (mode);
         trovik::theme::applySelection ({2, mode}, false);
@@ -217,17 +222,4 @@ TEST_F (ThemeMenuTest, FamilyItemsAreWiderAndEndInTheFamilysSwatch)
                        juce::Colour (appearance.colours[(size_t)roles[k]]))
                 << "square " << k;
     }
-}
-
-TEST_F (ThemeMenuTest, FocusRingFollowsTabButNotClicks)
-{
-    EXPECT_FALSE (menu->isFocusRingVisible());
-    menu->focusGained (juce::Component::focusChangedByTabKey);
-    EXPECT_TRUE (menu->isFocusRingVisible());
-    menu->focusGained (juce::Component::focusChangedDirectly);
-    EXPECT_TRUE (menu->isFocusRingVisible());
-    menu->focusGained (juce::Component::focusChangedByMouseClick);
-    EXPECT_FALSE (menu->isFocusRingVisible());
-    EXPECT_TRUE (menu->getWantsKeyboardFocus());
-    EXPECT_FALSE (menu->getMouseClickGrabsKeyboardFocus());
 }
