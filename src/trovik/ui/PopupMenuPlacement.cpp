@@ -9,6 +9,7 @@ constexpr int margin = 4;
 // Below this the chosen side is too cramped for a menu; the host then covers the whole window
 // and the menu finds its own room.
 constexpr int minimumRegionHeight = 48;
+} // namespace
 
 Host* findHostAbove (juce::Component* component)
 {
@@ -18,7 +19,6 @@ Host* findHostAbove (juce::Component* component)
                 return host;
     return nullptr;
 }
-} // namespace
 
 Host::Host()
 {

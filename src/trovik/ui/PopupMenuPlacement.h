@@ -17,6 +17,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Host)
 };
 
+/** The host among the children of the component or of its nearest ancestor that has one, else
+    null. Popups other than menus open in that host's parent. */
+Host* findHostAbove (juce::Component* component);
+
 /** Options that open the menu inside the nearest host among the target component's ancestors
     (or their children): upwards for a control in the lower half of the host's parent, downwards
     otherwise. Options without a target component, or with no host above it, come back unchanged. */

@@ -1,6 +1,7 @@
 #include "trovik/ui/ThemeButton.h"
 
 #include "trovik/ui/ColourContrast.h"
+#include "trovik/ui/PopupMenuPlacement.h"
 #include "trovik/ui/ThemeDots.h"
 #include "trovik/ui/ThemeMenu.h"
 #include "trovik/ui/ThemePicker.h"
@@ -55,6 +56,8 @@ ThemeButton::~ThemeButton()
 
 juce::Component& ThemeButton::findPickerParent()
 {
+    if (auto* host = PopupMenuPlacement::findHostAbove (this))
+        return *host->getParentComponent();
     return *getTopLevelComponent();
 }
 

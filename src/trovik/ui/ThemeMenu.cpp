@@ -1,5 +1,6 @@
 #include "trovik/ui/ThemeMenu.h"
 
+#include "trovik/ui/PopupMenuPlacement.h"
 #include "trovik/ui/ThemeDots.h"
 #include "trovik/ui/ThemeSelectionSaving.h"
 
@@ -45,10 +46,11 @@ ThemeMenu::~ThemeMenu()
 void ThemeMenu::showMenuFor (juce::Component& target)
 {
     menuLookAndFeel.refresh (*this);
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetComponent (&target)
-                             .withMaximumNumColumns (1)
-                             .withStandardItemHeight (standardItemHeight);
+    const auto options = PopupMenuPlacement::adjustOptions (
+        juce::PopupMenu::Options()
+            .withTargetComponent (&target)
+            .withMaximumNumColumns (1)
+            .withStandardItemHeight (standardItemHeight));
     auto menu = buildMenuFor (options);
     menu.setLookAndFeel (&menuLookAndFeel);
     menuOpen = true;

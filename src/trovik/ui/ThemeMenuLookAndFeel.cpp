@@ -52,7 +52,7 @@ void ThemeMenuLookAndFeel::drawPopupMenuItemWithOptions (
     const juce::PopupMenu::Item& item,
     const juce::PopupMenu::Options& options)
 {
-    juce::LookAndFeel_V4::drawPopupMenuItemWithOptions (g, area, isHighlighted, item,
+    RoundedShapes::drawPopupMenuItemWithOptions (g, area, isHighlighted, item,
                                                  options);
 
     const auto swatch = swatches.find (item.itemID);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trovik/ui/RoundedShapes.h"
 #include "trovik/ui/ThemeState.h"
 
 #include <JuceHeader.h>
@@ -10,9 +11,8 @@ namespace trovik
 {
 /** The look of the theme and display popup menus: colours and font taken from
    the button that opens the menu, and the family items widened to end in a
-   five-colour swatch. Its base is JUCE's V4 look until the kit's rounded base
-   exists. */
-class ThemeMenuLookAndFeel : public juce::LookAndFeel_V4
+   five-colour swatch. */
+class ThemeMenuLookAndFeel : public theme::RoundedShapes<juce::LookAndFeel_V4>
 {
 public:
     ThemeMenuLookAndFeel();

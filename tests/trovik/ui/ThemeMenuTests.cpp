@@ -1,3 +1,4 @@
+#include "trovik/ui/PopupMenuPlacement.h"
 #include "trovik/ui/ThemeMenu.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,27 @@ TEST_F (ThemeMenuTest, MenuGoesIntoTwoColumnsWhenItsParentIsTooShort)
     EXPECT_TRUE (isTwoColumns (menu->buildMenuFor (options)));
     // Without a parent the menu is always one column.
     EXPECT_FALSE (isTwoColumns (menu->buildMenuFor (juce::PopupMenu::Options())));
+}
+
+TEST_F (ThemeMenuTest, InAWindowWithAPopupHostTheSpaceBesideTheButtonDecides)
+{
+    juce::Component window;
+    trovik::PopupMenuPlacement::Host host;
+    window.addAndMakeVisible (host);
+    window.addAndMakeVisible (*menu);
+    menu->getMenuLookAndFeel().refresh (*menu);
+    const auto columnsIn = [&] (int windowHeight)
+    {
+        window.setSize (960, windowHeight);
+        menu->setBounds (800, 10, 100, 24);
+        const auto options = trovik::PopupMenuPlacement::adjustOptions (
+            juce::PopupMenu::Options().withTargetComponent (menu.get()));
+        EXPECT_EQ (options.getParentComponent(), &host);
+        return describe (menu->buildMenuFor (options)).contains ("3 Follow system |") ? 2 : 1;
+    };
+    // The host spans from under the button to 4 px above the window's bottom.
+    EXPECT_EQ (columnsIn (518), 1);
+    EXPECT_EQ (columnsIn (300), 2);
 }
 
 TEST_F (ThemeMenuTest, FamilyItemsAreWiderAndEndInTheFamilysSwatch)

@@ -1,5 +1,6 @@
 #include "support/ComponentEvents.h"
 #include "support/MessageLoop.h"
+#include "trovik/ui/PopupMenuPlacement.h"
 #include "trovik/ui/ThemeButton.h"
 #include "trovik/ui/ThemeMenu.h"
 #include "trovik/ui/ThemePicker.h"
@@ -11,7 +12,7 @@ namespace
 {
 using trovik::theme::Selection;
 
-/** A window with the product's theme menu and the header's
+/** A window with a popup host, the product's theme menu and the header's
    "Theme" button, and two of the maker's other plug-ins installed: one that has
    saved a theme and one that has not written its settings yet. */
 struct ThemePickerTest : ::testing::Test
@@ -20,6 +21,7 @@ struct ThemePickerTest : ::testing::Test
     {
         trovik::theme::applySelection ({0, 0}, false);
         window.setSize (960, 518);
+        window.addAndMakeVisible (host);
         window.addAndMakeVisible (*button);
         button->setBounds (800, 10, 80, 24);
 
@@ -75,6 +77,7 @@ struct ThemePickerTest : ::testing::Test
     }
 
     juce::Component window;
+    trovik::PopupMenuPlacement::Host host;
     trovik::ThemeMenu menu{"TROVIK/Vexla", juce::File()};
     std::unique_ptr<trovik::ThemeButton> button =
         std::make_unique<trovik::ThemeButton> (menu);
@@ -146,7 +149,7 @@ TEST_F (ThemePickerTest,
     // settings.
     EXPECT_EQ (button->getPicker(), nullptr);
     EXPECT_EQ (button->getBackdrop(), nullptr);
-    EXPECT_EQ (window.getNumChildComponents(), 1);
+    EXPECT_EQ (window.getNumChildComponents(), 2);
     EXPECT_EQ (trovik::theme::pickerPreviewCount, 1);
     ASSERT_TRUE (deferredDeletionDone());
     EXPECT_EQ (trovik::theme::pickerPreviewCount, 0);
@@ -160,7 +163,7 @@ TEST_F (ThemePickerTest, AClickOnTheBackdropAppliesThePreview)
     EXPECT_EQ (backdrop->getName(), "Theme picker backdrop");
     EXPECT_EQ (backdrop->getBounds(), window.getLocalBounds());
     EXPECT_EQ (picker.getParentComponent(), &window);
-    // Above the backdrop, and both above the button.
+    // Above the backdrop and the button (only the popup host, always on top, stays above it).
     EXPECT_GT (window.getIndexOfChildComponent (&picker), window.getIndexOfChildComponent (backdrop));
     EXPECT_GT (window.getIndexOfChildComponent (backdrop), window.getIndexOfChildComponent (button.get()));
 
@@ -261,7 +264,7 @@ TEST_F (ThemePickerTest,
     EXPECT_EQ (uiOf (kessik), "catppuccin/dark");
     EXPECT_FALSE (own.exists());
     EXPECT_EQ (trovik::theme::pickerPreviewCount, 0);
-    EXPECT_EQ (window.getNumChildComponents(), 0);
+    EXPECT_EQ (window.getNumChildComponents(), 1);
 }
 
 TEST_F (ThemePickerTest, ARetiredPickerGoesWithTheButtonAtTheLatest)
@@ -345,7 +348,7 @@ TEST_F (ThemePickerTest, WithoutSiblingsThereIsNoShareToggle)
     EXPECT_TRUE (picker.isFinished());
 }
 
-TEST_F (ThemePickerTest, PickerOpensNextToTheButtonInsideTheWindow)
+TEST_F (ThemePickerTest, PickerOpensNextToTheButtonInsideTheHostsParent)
 {
     auto& picker = open();
     EXPECT_EQ (picker.getRowHeight(), 24);
@@ -359,15 +362,21 @@ TEST_F (ThemePickerTest, PickerOpensNextToTheButtonInsideTheWindow)
     press (picker, juce::KeyPress::escapeKey);
     ASSERT_TRUE (deferredDeletionDone());
 
-    // A button inside a panel: the picker still opens over the whole window,
-    // placed against the button's bounds there.
+    // A host inside a panel: the panel is the parent. No host anywhere: the
+    // top-level component.
     juce::Component panel;
     window.addAndMakeVisible (panel);
     panel.setBounds (100, 50, 800, 400);
     panel.addAndMakeVisible (*button);
     button->setBounds (10, 300, 80, 24);
+    panel.addAndMakeVisible (host);
+    EXPECT_EQ (open().getParentComponent(), &panel);
+    EXPECT_EQ (button->getPicker()->getBottom(), 300 - 4);
+    button->getPicker()->cancelAndClose();
+    ASSERT_TRUE (deferredDeletionDone());
+
+    panel.removeChildComponent (&host);
     EXPECT_EQ (open().getParentComponent(), &window);
-    EXPECT_EQ (button->getPicker()->getBottom(), 50 + 300 - 4);
 }
 
 TEST (ThemePickerColumns, AreTheWidestTextPlusRoomForCheckAndSwatch)
