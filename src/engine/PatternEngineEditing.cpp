@@ -37,14 +37,6 @@ Vexla::RowPattern* editableStep (PatternEngine::RowMap& liveRows, int row, int s
     return &live;
 }
 
-int velocityAt (const Vexla::RowPattern& row, int step) { return step < row.length ? row.velocity[(size_t)step] : 0; }
-
-/** One entry or none is the same plain hit. */
-bool sameSubHits (const std::vector<int>& a, const std::vector<int>& b)
-{
-    return (a.size() <= 1 && b.size() <= 1) || a == b;
-}
-
 bool baseHasHit (const PatternEngine::RowMap& baseRows, Vexla::Instrument row, int step)
 {
     const auto base = baseRows.find (row);
@@ -130,9 +122,7 @@ bool PatternEngine::revertStep (int row, int step)
     const auto& base = baseEntry != baseRows.end() ? baseEntry->second : absent;
     const auto s = (size_t)step;
 
-    const auto liveVelocity = velocityAt (live, step);
-    const bool same = liveVelocity == velocityAt (base, step) && live.chance[s] == base.chance[s] && (liveVelocity <= 0 || sameSubHits (live.subHits[s], base.subHits[s]));
-    if (same)
+    if (Vexla::sameStep (live, base, step))
         return false;
 
     auto& target = liveRows[key];

@@ -55,6 +55,20 @@ size_t groupEnd (const std::string& text, size_t open)
 }
 } // namespace
 
+bool sameStep (const RowPattern& a, const RowPattern& b, int step)
+{
+    const auto s = (size_t)step;
+    const auto velocityAt = [s, step] (const RowPattern& row)
+    { return step < row.length ? row.velocity[s] : 0; };
+    const auto plainHit = [] (const std::vector<int>& hits)
+    { return hits.size() <= 1; };
+
+    const auto velocity = velocityAt (a);
+    if (velocity != velocityAt (b) || a.chance[s] != b.chance[s])
+        return false;
+    return velocity <= 0 || (plainHit (a.subHits[s]) && plainHit (b.subHits[s])) || a.subHits[s] == b.subHits[s];
+}
+
 RowPattern parseRow (const std::string& text)
 {
     RowPattern row;

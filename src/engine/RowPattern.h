@@ -24,6 +24,11 @@ struct RowPattern
     RowPattern() { chance.fill (100); }
 };
 
+/** True when a step plays the same in both rows: equal velocities (a step past a row's length
+    counts as off), equal chances and, for a hit, the same ratchet (one entry or none both mean a
+    plain hit). step must lie in 0..31. */
+bool sameStep (const RowPattern& a, const RowPattern& b, int step);
+
 /** Parses a row's step text (".", "g", "x", "a", a ratchet digit 2-9 or a "[...]" group per
     step). Accepts anything: unknown characters are off steps, steps past 32 are dropped, and a
     malformed group (empty, or longer than maxGroupHits) is an off step. */

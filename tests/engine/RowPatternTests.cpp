@@ -207,3 +207,38 @@ TEST (RowPattern, ValidatesChancesAgainstTheirRows)
     EXPECT_EQ (validateProbabilities (juce::var()), ok);
     EXPECT_EQ (validateProbabilities (juce::var ("text")), ok);
 }
+
+TEST (RowPattern, SameStepComparesWhatTheStepPlays)
+{
+    const auto row = [] (const std::string& text, int chanceAtZero = 100)
+    {
+        auto parsed = Vexla::parseRow (text);
+        parsed.chance[0] = chanceAtZero;
+        return parsed;
+    };
+    auto pastTheEnd = row ("................");
+    pastTheEnd.velocity[20] = 110; // stored past a 16-step row's end: counts as off
+
+    const struct
+    {
+        Vexla::RowPattern a, b;
+        int step;
+        bool same;
+        const char* why;
+    } cases[] = {
+        {row ("x..............."), row ("x..............."), 0, true, "equal hits"},
+        {row ("x..............."), row ("a..............."), 0, false, "velocities differ"},
+        {row ("x..............."), row ("x...............", 50), 0, false, "chances differ"},
+        {row ("................", 50), row ("................"), 0, false, "chances differ on an off step too"},
+        {row ("[xxx]..........."), row ("x..............."), 0, false, "a ratchet against a plain hit"},
+        {row ("[xxx]..........."), row ("[xxx]..........."), 0, true, "equal ratchets"},
+        {row ("[xxg]..........."), row ("[xxx]..........."), 0, false, "ratchet velocities differ"},
+        {pastTheEnd, row ("................"), 20, true, "past the row's end both are off"},
+        {pastTheEnd, row ("....................x..........."), 20, false, "but not against a longer row's hit"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (Vexla::sameStep (c.a, c.b, c.step), c.same) << c.why;
+        EXPECT_EQ (Vexla::sameStep (c.b, c.a, c.step), c.same) << c.why << " (swapped)";
+    }
+}

@@ -129,11 +129,16 @@ juce::Colour adjustForContrastAgainstAll (juce::Colour c, const juce::Colour* ba
 
 juce::Colour ensureMinimumContrast (juce::Colour c, juce::Colour background, float startAlpha)
 {
+    return lowestAlphaReaching (c, background, startAlpha, visibleTarget);
+}
+
+juce::Colour lowestAlphaReaching (juce::Colour c, juce::Colour background, float startAlpha, float minRatio)
+{
     for (auto alpha = startAlpha; alpha < 1.0f; alpha += 0.02f)
     {
         const auto candidate = c.withAlpha (alphaByte (alpha));
         const auto shown = background.getAlpha() >= 1 ? background.overlaidWith (candidate) : candidate;
-        if (contrastRatio (shown, background) >= visibleTarget)
+        if (contrastRatio (shown, background) >= minRatio)
             return candidate;
     }
 

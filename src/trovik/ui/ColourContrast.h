@@ -34,4 +34,8 @@ juce::Colour adjustForContrastAgainstAll (juce::Colour c, const juce::Colour* ba
 /** c's RGB with the smallest alpha from startAlpha upward (0.02 steps) at which it shows with
     contrast 3.25 over the background; opaque when none does. */
 juce::Colour ensureMinimumContrast (juce::Colour c, juce::Colour background, float startAlpha);
+
+/** c's RGB with the smallest alpha from startAlpha upward (0.02 steps, below 1) at which it shows
+    with contrast minRatio over the background; opaque when none does. */
+juce::Colour lowestAlphaReaching (juce::Colour c, juce::Colour background, float startAlpha, float minRatio);
 } // namespace trovik::theme
