@@ -128,11 +128,11 @@ inline ::testing::AssertionResult coloursNear (juce::Colour actual, juce::Colour
     return ::testing::AssertionFailure() << "colour " << actual.toDisplayString (false) << " is not near " << expected.toDisplayString (false);
 }
 
-/** Writes the image as a PNG into the folder named by VEXLA_RENDER_DIR, when that is set, so the
+/** Writes the image as a PNG into the folder named by VEXLA_GRID_PNG_DIR, when that is set, so the
     renders can be looked at; does nothing otherwise. */
 inline void saveRender (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("VEXLA_RENDER_DIR", {});
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("VEXLA_GRID_PNG_DIR", {});
     if (folder.isEmpty())
         return;
     const juce::File file (juce::File (folder).getChildFile (name + ".png"));
