@@ -107,6 +107,41 @@ TEST (DrumGridPaint, ARemovedBaseHitShowsItsOutlineAndTheDifferenceDot)
     EXPECT_FALSE (isEdited (f.engine(), 3, 0));
 }
 
+TEST (DrumGridPaint, EditedAndFillChangedStepsAreOutlined)
+{
+    GridFixture f;
+    setRow (f.engine(), 0, "x.x.............", "x...............");
+    setRow (f.engine(), 1, "x.x.............");
+    {
+        const juce::SpinLock::ScopedLockType hold (f.engine().lock);
+        f.engine().fillActive = true;
+        f.engine().fillSteps[Vexla::SN] = {2};
+    }
+    ASSERT_TRUE (isEdited (f.engine(), 0, 2));
+    const auto image = f.snapshot();
+    saveRender (image, "grid-marks");
+
+    // The 1.2 px outline 2.5 px inside the cell covers the pixel 2 px in, over the step's bar.
+    const auto fill = distinctHighlightColour();
+    const auto markAt = [&] (int row, int step)
+    {
+        const auto cell = cellOf (row, step);
+        return at (image, cell.getX() + 2.0f, cell.getCentreY());
+    };
+    const auto behind = mantle().overlaidWith (roleColour (role::mantle).withAlpha ((juce::uint8)0xd6));
+    const auto edited = behind.overlaidWith (fill).overlaidWith (roleColour (role::mauve).withAlpha ((juce::uint8)0x9e));
+    const auto fillBar = fill.withAlpha ((juce::uint8)juce::roundToInt (fill.getAlpha() * 0.9f));
+    const auto filled = behind.overlaidWith (fillBar).overlaidWith (roleColour (mapRoleForAppearance (role::lavender)).withAlpha ((juce::uint8)0x9e));
+
+    EXPECT_TRUE (coloursNear (markAt (0, 2), edited, 12));
+    EXPECT_TRUE (coloursNear (markAt (1, 2), filled, 12));
+    // Steps nobody changed show the bar alone there.
+    EXPECT_TRUE (coloursNear (markAt (1, 0), behind.overlaidWith (fill), 12));
+    // The fill-changed bar itself is 90% of the step colour.
+    const auto bar = cellOf (1, 2).reduced (2.0f);
+    EXPECT_TRUE (coloursNear (at (image, bar.getCentreX(), bar.getCentreY()), behind.overlaidWith (fillBar)));
+}
+
 TEST (DrumGridPaint, RatchetsShowTicksUpToFourAndTheCountBeyond)
 {
     GridFixture f;
