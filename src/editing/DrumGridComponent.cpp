@@ -94,7 +94,7 @@ void DrumGridComponent::refreshPlayhead()
     const auto loadedPattern = processor.loadedPatternIndex.load();
     const auto showsPosition = processor.loadedSectionIndex.load() == section && processor.hostPlaying.load() && (loadedPattern < 0 || loadedPattern == editedChip);
 
-    std::array<int, GridGeometry::rowCount> steps;
+    GridGeometry::PlayheadSteps steps;
     steps.fill (-1);
 
     if (showsPosition)
@@ -110,27 +110,8 @@ void DrumGridComponent::refreshPlayhead()
     if (steps == playheadSteps)
         return;
 
-    const auto columns = columnCount();
-    const auto xs = GridGeometry::cellEdges (columns, (float)getWidth());
-    const auto ys = GridGeometry::cellEdges (rowCount, (float)getHeight());
-    const auto repaintCell = [&] (int row, int step)
-    {
-        if (step < 0 || step >= columns)
-            return;
-        const auto cell = juce::Rectangle<float>::leftTopRightBottom (xs[(size_t)step], ys[(size_t)row], xs[(size_t)step + 1], ys[(size_t)row + 1]);
-        repaint (cell.expanded (1.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
-    };
-
-    for (int row = 0; row < rowCount; ++row)
-    {
-        const auto oldStep = playheadSteps[(size_t)row];
-        const auto newStep = steps[(size_t)row];
-        if (oldStep != newStep)
-        {
-            repaintCell (row, oldStep);
-            repaintCell (row, newStep);
-        }
-    }
+    for (const auto& area : GridGeometry::playheadRepaintAreas (playheadSteps, steps, columnCount(), getWidth(), getHeight()))
+        repaint (area);
 
     playheadSteps = steps;
 }

@@ -50,7 +50,7 @@ public:
     void updateChanceFeedback (int row, int step);
 
     /** The steps the playhead marks, per row; -1 none. */
-    const std::array<int, GridGeometry::rowCount>& getPlayheadSteps() const noexcept { return playheadSteps; }
+    const GridGeometry::PlayheadSteps& getPlayheadSteps() const noexcept { return playheadSteps; }
     GateChanceBubble& getChanceBubble() noexcept { return chanceBubble; }
 
 private:
@@ -76,7 +76,7 @@ private:
     int hoverRow = -1, hoverStep = -1;
     GridGestureMath::WheelAccumulator wheel;
     int rowCount = GridGeometry::rowCount;
-    std::array<int, GridGeometry::rowCount> playheadSteps;
+    GridGeometry::PlayheadSteps playheadSteps;
     std::unique_ptr<juce::VBlankAttachment> displayRefresh;
 
     GridGeometry::RowLengths liveRowLengths();

@@ -56,6 +56,14 @@ juce::Rectangle<int> chanceBubbleTarget (int row, int step, int columns, int wid
 inline constexpr int bubbleBelowWithin = 44;
 inline bool chanceBubbleGoesBelow (int targetTopInParent) { return targetTopInParent < bubbleBelowWithin; }
 
+/** The playhead step of each row; -1 none. */
+using PlayheadSteps = std::array<int, rowCount>;
+
+/** The areas to repaint when the playhead moves from oldSteps to newSteps: for each row whose step
+    changed, the old cell and then the new one (each only when it lies in [0, columns)), grown by
+    1 px, rounded outward to whole pixels and clipped to the grid. */
+std::vector<juce::Rectangle<int>> playheadRepaintAreas (const PlayheadSteps& oldSteps, const PlayheadSteps& newSteps, int columns, int width, int height);
+
 /** The step a row of this length marks at the position in beats: each row wraps on its own
     length (a 20-step row repeats every 5 beats); -1 for a position that is not finite or a
     length below 1. */

@@ -116,4 +116,26 @@ TEST (GridGeometry, PlayheadStepWrapsEachRowOnItsOwnLength)
     for (const auto& c : cases)
         EXPECT_EQ (GridGeometry::playheadStep (c.beats, c.length), c.step) << c.beats << " beats, " << c.length << " steps";
 }
+TEST (GridGeometry, ThePlayheadRepaintsOnlyTheCellsThatChanged)
+{
+    using Steps = GridGeometry::PlayheadSteps;
+    using Areas = std::vector<juce::Rectangle<int>>;
+    const Steps none{-1, -1, -1, -1, -1, -1};
+    const struct
+    {
+        Steps before, after;
+        int columns;
+        Areas areas;
+        const char* why;
+    } cases[] = {
+        {{2, 2, 2, 2, 2, 2}, {2, 2, 2, 2, 2, 2}, 16, {}, "nothing moved"},
+        {none, {0, -1, -1, -1, -1, -1}, 16, {{0, 0, 47, 41}}, "a first step, grown by 1 px and clipped at the top left"},
+        {{0, -1, -1, -1, -1, -1}, {1, -1, -1, -1, -1, -1}, 16, {{0, 0, 47, 41}, {45, 0, 48, 41}}, "old cell, then new cell"},
+        {{-1, -1, -1, -1, -1, 15}, none, 16, {{686, 200, 47, 41}}, "the last cell is clipped at the bottom right"},
+        {{-1, -1, 3, -1, -1, -1}, {-1, -1, 4, -1, -1, -1}, 20, {{109, 79, 39, 43}, {146, 79, 38, 43}}, "rows of 20 columns"},
+        {{-1, 25, -1, -1, -1, -1}, {-1, 0, -1, -1, -1, -1}, 20, {{0, 39, 38, 42}}, "a step past the columns is not repainted"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (GridGeometry::playheadRepaintAreas (c.before, c.after, c.columns, 733, 241), c.areas) << c.why;
+}
 } // namespace
