@@ -46,7 +46,7 @@ UserPatternFile readUserPatternFile()
             return result;
     }
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int)bytes.getSize());
+    const auto text = trovik::files::textFromBytes (bytes);
     if (text.trim().isEmpty())
     {
         result.status = UserPatternFile::Status::ok;

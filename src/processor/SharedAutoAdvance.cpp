@@ -95,7 +95,7 @@ juce::String readSharedText (const juce::File& file)
     juce::MemoryBlock contents;
     if (files::readRegularFile (file, maximumFileBytes, contents) != files::ReadStatus::ok)
         return {};
-    return juce::String::createStringFromData (contents.getData(), (int)contents.getSize());
+    return files::textFromBytes (contents);
 }
 
 SharedAutoAdvanceState parseSharedAutoAdvanceState (const juce::String& text)

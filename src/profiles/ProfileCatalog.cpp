@@ -56,7 +56,7 @@ void appendUserProfiles (std::vector<DeviceProfile>& profiles, const juce::Strin
             continue;
 
         juce::var json;
-        if (trovik::json::parse (juce::String::createStringFromData (contents.getData(), (int)contents.getSize()), json).failed())
+        if (trovik::json::parse (trovik::files::textFromBytes (contents), json).failed())
             continue;
 
         auto profile = parseOutputProfile (json);

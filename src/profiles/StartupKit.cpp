@@ -14,7 +14,7 @@ juce::String readStartupKitId (const std::vector<DeviceProfile>& profiles)
     if (trovik::files::readRegularFile (folder.getChildFile ("startup-kit.txt"), 1024, contents) != trovik::files::ReadStatus::ok)
         return {};
 
-    const auto id = juce::String::createStringFromData (contents.getData(), (int)contents.getSize()).trim();
+    const auto id = trovik::files::textFromBytes (contents).trim();
     if (id.isEmpty())
         return {};
 

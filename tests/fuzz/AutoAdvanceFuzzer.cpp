@@ -2,9 +2,10 @@
 
 #include "fuzz/support/FuzzEnvironment.h"
 #include "processor/SharedAutoAdvance.h"
+#include "trovik/core/SafeFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    trovik::parseSharedAutoAdvanceState (juce::String::createStringFromData (data, (int)size));
+    trovik::parseSharedAutoAdvanceState (trovik::files::textFromBytes (data, size));
     return 0;
 }

@@ -4,11 +4,12 @@
 #include "profiles/DeviceProfile.h"
 #include "profiles/ProfileValidation.h"
 #include "trovik/core/JsonText.h"
+#include "trovik/core/SafeFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     juce::var json;
-    if (trovik::json::parse (juce::String::createStringFromData (data, (int)size), json).failed())
+    if (trovik::json::parse (trovik::files::textFromBytes (data, size), json).failed())
         return 0;
 
     DeviceProfiles::parseOutputProfile (json);

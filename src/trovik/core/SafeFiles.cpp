@@ -1,6 +1,8 @@
 #include "trovik/core/SafeFiles.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,6 +191,16 @@ juce::Result writeAtomically (const juce::File& target, const void* data, size_t
 
     return juce::Result::ok();
 }
+
+juce::String textFromBytes (const void* data, size_t size)
+{
+    constexpr size_t byteOrderMarkSize = 3;
+    if (size == byteOrderMarkSize && juce::CharPointer_UTF8::isByteOrderMark (data))
+        return {};
+    return juce::String::createStringFromData (data, (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
+}
+
+juce::String textFromBytes (const juce::MemoryBlock& contents) { return textFromBytes (contents.getData(), contents.getSize()); }
 
 juce::Result writeTextAtomically (const juce::File& target, const juce::String& text, int mode)
 {

@@ -44,6 +44,12 @@ enum class ReadStatus
     reported without reading it whole. */
 ReadStatus readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& contents);
 
+/** The text of bytes read from a file, decoded as JUCE decodes them (UTF-8 after an optional
+    byte-order mark, else Windows-1252). A file holding only the mark is empty text: JUCE would
+    read one byte past the end of the block. */
+juce::String textFromBytes (const void* data, size_t size);
+juce::String textFromBytes (const juce::MemoryBlock& contents);
+
 /** Replaces the target atomically: writes a temporary file in the same folder (created
     exclusively with the final mode, its name not ending in ".json"), flushes it, then renames
     it over the target. A target that is a symbolic link or not a regular file is refused. */

@@ -54,7 +54,7 @@ files::ReadStatus readFileText (const juce::File& file, juce::String& text)
 {
     juce::MemoryBlock contents;
     const auto status = files::readRegularFile (file, maximumFileBytes, contents);
-    text = status == files::ReadStatus::ok ? juce::String::createStringFromData (contents.getData(), (int)contents.getSize())
+    text = status == files::ReadStatus::ok ? files::textFromBytes (contents)
                                            : juce::String();
     return status;
 }

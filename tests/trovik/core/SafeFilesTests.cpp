@@ -154,3 +154,25 @@ TEST (UserLock, FailsAtOnceWhenTheLockFileCannotBeCreated)
     EXPECT_FALSE (lock.enter (-1));
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
 }
+
+TEST (SafeFiles, TextFromBytesDecodesLikeJuceAndReadsNothingPastTheBlock)
+{
+    struct Case
+    {
+        std::vector<std::uint8_t> bytes;
+        juce::String text;
+    };
+    const Case cases[] = {
+        { {}, "" },
+        { { 0xEF, 0xBB, 0xBF }, "" }, // only the mark: JUCE alone reads one byte past the block
+        { { 0xEF, 0xBB, 0xBF, 'x' }, "x" },
+        { { 'o', 'k' }, "ok" },
+        { { 0xE9 }, juce::String::charToString ((juce::juce_wchar) 0xE9) }, // not UTF-8: Windows-1252
+    };
+    for (const auto& c : cases)
+    {
+        // A block of exactly the file's size, as a read of the file gives.
+        juce::MemoryBlock block (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (files::textFromBytes (block), c.text) << c.bytes.size() << " bytes";
+    }
+}
