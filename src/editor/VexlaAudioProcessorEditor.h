@@ -59,6 +59,8 @@ public:
     /** The section auto-advance switch; its look is the editor's own. */
     class AutoAdvanceButton : public juce::TextButton
     {
+    public:
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     };
 
     /** Hosts every child and is scaled as a whole; paints the background panels from the
@@ -81,16 +83,46 @@ public:
         VexlaAudioProcessorEditor* owner = nullptr;
     };
 
+    /** The section speed knob: the standard knob with a tick for each of the five speeds. */
     class SpeedSliderLookAndFeel : public trovik::theme::RoundedShapes<juce::LookAndFeel_V4>
     {
+    public:
+        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                               float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     };
 
+    /** The editor's own look, inherited by every child without one of its own. */
     class EditorButtonLookAndFeel : public trovik::theme::RoundedShapes<juce::LookAndFeel_V4>
     {
+    public:
+        /** Set to true on a button to mark it as destructive (red). */
+        static const juce::Identifier accentLabelProperty;
+
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                                   bool highlighted, bool down) override;
+        void drawDrawableButton (juce::Graphics&, juce::DrawableButton&, bool highlighted, bool down) override;
+        void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+        void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+        void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
+                         const juce::Rectangle<float>& body) override;
+        void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                           int buttonW, int buttonH, juce::ComboBox&) override;
+        juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
+        void drawLabel (juce::Graphics&, juce::Label&) override;
     };
 
+    /** The fill button: a glossy body with a shadow and an outline of its own colour id. */
     class FillModeButtonLookAndFeel : public trovik::theme::RoundedShapes<juce::LookAndFeel_V4>
     {
+    public:
+        enum ColourIds
+        {
+            fillModeOutlineColourId = 0x2002101
+        };
+
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                                   bool highlighted, bool down) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
     };
 
     class ProjectDirtyOverlay;
