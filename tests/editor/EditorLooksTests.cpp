@@ -34,10 +34,10 @@ juce::Image snapshot (juce::Component& component)
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
-/** With VEXLA_LOOKS_PNG set to a folder, keeps the painting there for a person to look at. */
+/** With VEXLA_LOOKS_PNG_DIR set to a folder, keeps the painting there for a person to look at. */
 void keepForViewing (const juce::Image& image, const juce::String& name)
 {
-    const auto* folder = std::getenv ("VEXLA_LOOKS_PNG");
+    const auto* folder = std::getenv ("VEXLA_LOOKS_PNG_DIR");
     if (folder == nullptr)
         return;
 
