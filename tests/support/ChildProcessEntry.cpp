@@ -33,16 +33,20 @@ int runChildEntry (const char* name, int argc, char** argv)
     return found->second (args);
 }
 
-std::unique_ptr<juce::ChildProcess> startChild (const juce::String& name, const juce::StringArray& args)
+juce::StringArray childCommand (const juce::String& name, const juce::StringArray& args)
 {
     juce::StringArray command;
     command.add (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());
     command.add (childProcessFlag);
     command.add (name);
     command.addArray (args);
+    return command;
+}
 
+std::unique_ptr<juce::ChildProcess> startChild (const juce::String& name, const juce::StringArray& args)
+{
     auto child = std::make_unique<juce::ChildProcess>();
-    if (! child->start (command, juce::ChildProcess::wantStdOut))
+    if (!child->start (childCommand (name, args), juce::ChildProcess::wantStdOut))
         return nullptr;
     return child;
 }

@@ -19,4 +19,12 @@ inline bool runMessageLoopUntil (const std::function<bool()>& condition, int tim
     }
     return true;
 }
+
+/** Runs the message loop for the given time. */
+inline void runMessageLoopFor (int milliseconds)
+{
+    runMessageLoopUntil ([]
+                         { return false; },
+                         milliseconds);
+}
 } // namespace vexla::test
