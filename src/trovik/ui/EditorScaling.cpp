@@ -1,5 +1,6 @@
 #include "trovik/ui/EditorScaling.h"
 
+#include "trovik/ui/PopupMenuPlacement.h"
 #include "trovik/ui/ZoomFit.h"
 
 #include <cmath>
@@ -207,10 +208,10 @@ void EditorScaling::showMenu()
     menu.setLookAndFeel (&menuLookAndFeel);
     menuOpen = true;
 
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetComponent (this)
-                             .withMaximumNumColumns (1)
-                             .withStandardItemHeight (24);
+    const auto options = PopupMenuPlacement::adjustOptions (juce::PopupMenu::Options()
+                                                                .withTargetComponent (this)
+                                                                .withMaximumNumColumns (1)
+                                                                .withStandardItemHeight (24));
     menu.showMenuAsync (options, [button = juce::Component::SafePointer<EditorScaling> (this)] (int result)
                         {
                             if (button == nullptr)
