@@ -49,29 +49,19 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-# Polls a condition every 20 ms for up to 120 s (a loaded machine can take a minute to start a server).
+# Polls a condition every 20 ms while the given process lives, for up to 60 s (a loaded machine
+# can take a while to start a server). False when the process died or the time ran out.
 wait_for()
 {
-    local what="$1" deadline=$((SECONDS + 120))
+    local pid="$1" deadline=$((SECONDS + 60))
     shift
     until "$@"; do
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            tail -n 20 "$session"/*.log >&2 || true
-            fail "$what did not start"
+        if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
+            return 1
         fi
         sleep 0.02
     done
 }
-
-# The server picks a free display number and writes it to fd 3 once it accepts connections.
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$session/display" >"$session/xvfb.log" 2>&1 &
-pids+=($!)
-display_ready() { grep -q '^[0-9][0-9]*$' "$session/display" 2>/dev/null; }
-wait_for "Xvfb" display_ready
-export DISPLAY=":$(cat "$session/display")"
-# The server runs without authentication on a local socket; a cookie file of an outer session
-# (xvfb-run) has no entry for it.
-unset XAUTHORITY
 
 # twm with the server's built-in "fixed" font (no font packages needed), no title bars and windows
 # placed where the program asks (its default is to wait for the user to place them).
@@ -85,10 +75,45 @@ NoTitle
 UsePPosition "on"
 RandomPlacement
 EOF
-LC_ALL=C twm -f "$session/twmrc" >"$session/twm.log" 2>&1 &
-pids+=($!)
+
+# The server picks a free display number and writes it, with a newline, to fd 3 once it accepts
+# connections.
+display_ready() { [ "$(wc -l <"$session/display")" -ge 1 ] && grep -q '^[0-9][0-9]*$' "$session/display"; }
 manager_ready() { xwininfo -root -events 2>/dev/null | grep -q SubstructureRedirect; }
-wait_for "twm" manager_ready
+
+# One server with its window manager; false, with both stopped, when either does not come up
+# (servers of parallel sessions starting and stopping at once make a start fail now and then).
+start_desktop()
+{
+    : >"$session/display"
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$session/display" >"$session/xvfb.log" 2>&1 &
+    local server=$!
+    pids+=("$server")
+    if wait_for "$server" display_ready; then
+        export DISPLAY=":$(head -n 1 "$session/display")"
+        LC_ALL=C twm -f "$session/twmrc" >"$session/twm.log" 2>&1 &
+        local manager=$!
+        pids+=("$manager")
+        wait_for "$manager" manager_ready && return 0
+        kill "$manager" 2>/dev/null || true
+        wait "$manager" 2>/dev/null || true
+    fi
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    return 1
+}
+
+# The server runs without authentication on a local socket; a cookie file of an outer session
+# (xvfb-run) has no entry for it.
+unset XAUTHORITY
+attempt=1
+until start_desktop; do
+    if [ "$attempt" -ge 3 ]; then
+        tail -n 20 "$session"/*.log >&2 || true
+        fail "no desktop after $attempt attempts"
+    fi
+    attempt=$((attempt + 1))
+done
 
 printf 'Net/ThemeName "%s"\n' "$theme" >"$session/xsettingsd.conf"
 xsettingsd -c "$session/xsettingsd.conf" >"$session/xsettingsd.log" 2>&1 &
@@ -96,7 +121,7 @@ pids+=($!)
 export VEXLA_XSETTINGS_PID=$!
 export VEXLA_XSETTINGS_FILE="$session/xsettingsd.conf"
 settings_ready() { dump_xsettings 2>/dev/null | grep -q "Net/ThemeName"; }
-wait_for "xsettingsd" settings_ready
+wait_for "$VEXLA_XSETTINGS_PID" settings_ready || fail "xsettingsd did not start"
 
 export VEXLA_GUI_SESSION=1
 status=0
