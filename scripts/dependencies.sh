@@ -8,7 +8,7 @@ packages=(
     build-essential cmake pkg-config ccache python3
     juce-modules-source libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth twm xsettingsd libgl1-mesa-dri
+    xvfb xauth twm xsettingsd x11-utils libgl1-mesa-dri
 )
 
 if [ "${1:-}" = "--fuzz" ]; then
