@@ -1,66 +1,167 @@
 #include "PlayingTransport.h"
 #include "bridge/ApplyPortableProject.h"
 #include "processor/ParameterLayout.h"
+#include "processor/SectionParameter.h"
 #include "processor/VexlaAudioProcessor.h"
 #include "support/PlaybackScenario.h"
 
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace
 {
+constexpr double sampleRate = 48000.0;
+constexpr double tempo = 120.0;
+
+/** What the host plays. */
+enum class Scenario
+{
+    busy,     ///< every row with hits, ratchets and chances; humanize, drift and chaos on
+    empty,    ///< a pattern without hits, playing
+    stopped,  ///< the busy song with the transport stopped
+    sections, ///< sixteen one-bar sections on the "Auto-Advance" step
+};
+
 void setParameter (VexlaAudioProcessor& processor, const char* id, float raw)
 {
     auto* parameter = processor.parameters.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (raw));
 }
 
-/** One playing block of processBlock at 48 kHz and 120 BPM, the position advancing. The
-    "budget" counter is the wall-clock time a block takes as a fraction of the block's own
-    duration (its real-time budget). */
-void processBlockAt48k (benchmark::State& state)
+/** Sixteen sections of one bar each, a different groove in each, with their own humanize,
+    drift and chaos. */
+juce::var sixteenSections()
 {
-    constexpr double sampleRate = 48000.0;
+    static const char* const grooves[] = {"x...x...x...x...", "x.x.x.x.x.x.x.x.", "x..x..x..x..x..x", "3...x...[xg]...x..."};
+    juce::Array<juce::var> sections;
+    for (int i = 0; i < 16; ++i)
+    {
+        auto* instruments = new juce::DynamicObject();
+        instruments->setProperty ("BD", grooves[i % 4]);
+        instruments->setProperty ("SN", "....x.......x...");
+        instruments->setProperty ("CH", grooves[(i + 1) % 4]);
+
+        auto* pattern = new juce::DynamicObject();
+        pattern->setProperty ("name", "Bar " + juce::String (i + 1));
+        pattern->setProperty ("instruments", instruments);
+
+        auto* section = new juce::DynamicObject();
+        section->setProperty ("name", "S" + juce::String (i + 1));
+        section->setProperty ("speed", 2);
+        section->setProperty ("humanize", 30);
+        section->setProperty ("drift", 20);
+        section->setProperty ("chaos", 10);
+        section->setProperty ("sequence", juce::Array<juce::var>{juce::var (pattern)});
+        sections.add (juce::var (section));
+    }
+
+    auto* project = new juce::DynamicObject();
+    project->setProperty ("activeSectionIndex", 0);
+    project->setProperty ("sectionPlaybackMode", "advanceSections");
+    project->setProperty ("sections", sections);
+    return project;
+}
+
+juce::var songFor (Scenario scenario)
+{
+    switch (scenario)
+    {
+        case Scenario::empty:
+            return vexla::test::scenarioProject ({{"BD", 0, 36, "................", {}}});
+        case Scenario::sections:
+            return sixteenSections();
+        case Scenario::busy:
+        case Scenario::stopped:
+            break;
+    }
+    return vexla::test::busySong();
+}
+
+double percentile (std::vector<double>& values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    const auto index = (size_t)std::min ((double)values.size() - 1.0, fraction * (double)values.size());
+    std::nth_element (values.begin(), values.begin() + (std::ptrdiff_t)index, values.end());
+    return values[index];
+}
+
+/** processBlock at 48 kHz and 120 BPM, the position advancing through a four-minute song and
+    then from the top again (a jump, as a looping host makes). Each block is timed on its own:
+    the reported time is per block; "p50_ns" and "p99_ns" are the median and 99th percentile of
+    the block times, "budget" the median as a share of the block's own duration (its real-time
+    budget). */
+void processBlockAt48k (benchmark::State& state, Scenario scenario)
+{
     const int blockSize = (int)state.range (0);
     const double blockSeconds = blockSize / sampleRate;
 
     VexlaAudioProcessor processor;
-    if (const auto applied = applyPortableProject (processor, vexla::test::busySong()); applied.failed())
+    if (const auto applied = applyPortableProject (processor, songFor (scenario)); applied.failed())
     {
         state.SkipWithError (applied.getErrorMessage().toRawUTF8());
         return;
     }
-    setParameter (processor, ParameterIds::humanize, 0.6f);
-    setParameter (processor, ParameterIds::drift, 0.4f);
-    setParameter (processor, ParameterIds::chaos, 0.5f);
+    if (scenario == Scenario::sections)
+    {
+        processor.sectionParameter->setValueNotifyingHost (1.0f); // "Auto-Advance"
+    }
+    else
+    {
+        setParameter (processor, ParameterIds::humanize, 0.6f);
+        setParameter (processor, ParameterIds::drift, 0.4f);
+        setParameter (processor, ParameterIds::chaos, 0.5f);
+    }
 
     PlayingTransport transport (processor, sampleRate, blockSize);
+    transport.info.setIsPlaying (scenario != Scenario::stopped);
 
     juce::AudioBuffer<float> audio (0, blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (65536);
 
-    const double beatsPerBlock = blockSeconds * 2.0;
+    const double beatsPerBlock = blockSeconds * tempo / 60.0;
+    const auto blocksPerSong = std::max<std::int64_t> (1, (std::int64_t) (480.0 / beatsPerBlock));
+    std::vector<double> times;
+    times.reserve (1 << 22);
     std::int64_t blocks = 0;
     std::int64_t events = 0;
-    const auto started = std::chrono::steady_clock::now();
+
     for (auto _ : state)
     {
-        // A four-minute song, then from the top again (a jump, as a looping host makes).
-        transport.info.setPpqPosition ((double)(blocks++ % (std::int64_t) (480.0 / beatsPerBlock)) * beatsPerBlock);
+        transport.info.setPpqPosition ((double)(blocks++ % blocksPerSong) * beatsPerBlock);
         midi.clear();
+        const auto started = std::chrono::steady_clock::now();
         processor.processBlock (audio, midi);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+        state.SetIterationTime (elapsed.count());
+        if (times.size() < times.capacity())
+            times.push_back (elapsed.count() * 1.0e9);
         events += midi.getNumEvents();
         benchmark::DoNotOptimize (midi);
     }
 
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    const auto median = percentile (times, 0.5);
+    state.counters["p50_ns"] = median;
+    state.counters["p99_ns"] = percentile (times, 0.99);
+    state.counters["budget"] = median * 1.0e-9 / blockSeconds;
+    state.counters["events_per_block"] = (double)events / (double)std::max<std::int64_t> (blocks, 1);
+}
 
-    state.counters["budget"] = elapsed.count() / ((double)std::max<std::int64_t> (blocks, 1) * blockSeconds);
-    state.counters["events_per_block"] = benchmark::Counter ((double)events / (double)std::max<std::int64_t> (blocks, 1));
+void blockSizes (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName ("block");
+    for (int size : {1, 16, 64, 512, 2048})
+        benchmark->Arg (size);
+    benchmark->UseManualTime()->Unit (benchmark::kNanosecond);
 }
 } // namespace
 
-BENCHMARK (processBlockAt48k)->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (processBlockAt48k, busy, Scenario::busy)->Apply (blockSizes);
+BENCHMARK_CAPTURE (processBlockAt48k, empty, Scenario::empty)->Apply (blockSizes);
+BENCHMARK_CAPTURE (processBlockAt48k, stopped, Scenario::stopped)->Apply (blockSizes);
+BENCHMARK_CAPTURE (processBlockAt48k, sixteen_sections, Scenario::sections)->Apply (blockSizes);

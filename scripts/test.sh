@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite through CTest.
+# Installs what is missing, builds, and runs the whole test suite through CTest; then builds the
+# Release plug-in that scripts/run.sh installs and plays it in the VST3 host tests, with a short
+# run of the benchmarks against the same build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -13,3 +15,16 @@ trap 'rm -rf "$test_home"' EXIT
 cd "$root/build/debug"
 HOME="$test_home" xvfb-run -a -s "-screen 0 1600x1200x24" \
     ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+
+# Release faults (link-time optimisation, optimised code paths) do not show in a Debug build.
+# Only the plug-in, the VST3 host tests and the benchmarks: the unit tests ran above.
+release_dir="$root/build/release"
+source "$root/scripts/ccache-launcher.sh"
+cmake -S "$root" -B "$release_dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+    -DVEXLA_BUILD_TESTS=ON -DVEXLA_BUILD_BENCHMARKS=ON
+HOME="$test_home" cmake --build "$release_dir" --parallel "$(nproc)" \
+    --target Vexla_All vexla_vst3_host_tests vexla_benchmarks
+
+cd "$release_dir"
+HOME="$test_home" ctest --output-on-failure --timeout 600 -R 'HostedVexla'
+HOME="$test_home" "$release_dir/benchmarks/vexla_benchmarks" --benchmark_min_time=0.01

@@ -68,6 +68,7 @@ void PatternEngine::loadPattern (const Vexla::PatternData& pattern)
 
 void PatternEngine::applyPattern (const Vexla::PatternData& pattern, const std::optional<Vexla::PatternData>& basePattern, int newLibraryIndex, bool refreshFill)
 {
+    ++liveRowsGeneration;
     loadRows (pattern, liveRows, liveVariantMasks, liveClockDivisions);
 
     if (basePattern.has_value())
@@ -245,6 +246,7 @@ bool PatternEngine::selectProfile (const juce::String& id, bool saveCurrentMasks
     const auto previousId = catalog.selectedId;
     catalog.selectedId = id;
     ++profileSelectionCounter;
+    ++liveRowsGeneration;
 
     if (saveCurrentMasks)
         savedVariantMasks[previousId] = {liveVariantMasks, baseVariantMasks};

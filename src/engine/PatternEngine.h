@@ -3,6 +3,7 @@
 #include "engine/PatternData.h"
 #include "engine/RowPattern.h"
 #include "engine/SongModel.h"
+#include "engine/SongTimeline.h"
 #include "profiles/ProfileCatalog.h"
 
 #include <JuceHeader.h>
@@ -17,27 +18,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-/** Where a beat position falls in the song: the section, the beat at which this pass of it
-    began and how far into it the position is. sectionIndex is -1 when nothing was found. */
-struct SongPosition
-{
-    int sectionIndex = -1;
-    double sectionStartPpq = 0.0;
-    double offsetInSection = 0.0;
-};
-
-/** Where an offset falls in a section: the chain pattern, how far into its span, the span, the
-    offset wrapped into the section and the section's length. patternIndex is -1 when nothing
-    was found. */
-struct SectionPosition
-{
-    int patternIndex = -1;
-    double offsetInPattern = 0.0;
-    double patternLength = 0.0;
-    double offsetInSection = 0.0;
-    double sectionLength = 0.0;
-};
 
 /** Everything the sequencer plays and the editor shows: the output-profile catalog and the
     per-row sound selections, the pattern library, the loaded pattern as live rows (edited) and
@@ -293,6 +273,10 @@ public:
     SongSnapshot song;
     /** Counts song changes; only ever grows. */
     std::atomic<std::uint64_t> changeCounter{1};
+    /** Counts changes of what the live rows play (their steps, the sound masks, the catalog, the
+        selected profile and its row channels), so that a reader may keep a resolved copy until
+        it moves; only ever grows. The octave and the row previews are read on their own. */
+    std::atomic<std::uint64_t> liveRowsGeneration{1};
     /** Counts kit selections; only ever grows. */
     std::atomic<std::uint64_t> profileSelectionCounter{0};
 

@@ -116,6 +116,7 @@ bool PatternEngine::revertStep (int row, int step)
     const Vexla::RowPattern absent;
 
     const Lock hold (lock);
+    ++liveRowsGeneration;
     const auto liveEntry = liveRows.find (key);
     const auto baseEntry = baseRows.find (key);
     const auto& live = liveEntry != liveRows.end() ? liveEntry->second : absent;
@@ -150,6 +151,7 @@ void PatternEngine::setStepVelocity (int row, int step, int velocity)
 {
     const auto key = static_cast<Vexla::Instrument> (row);
     const Lock hold (lock);
+    ++liveRowsGeneration;
 
     auto* live = editableStep (liveRows, row, step);
     if (live == nullptr)
@@ -171,6 +173,7 @@ void PatternEngine::adjustSubHits (int row, int step, int delta)
 {
     const auto key = static_cast<Vexla::Instrument> (row);
     const Lock hold (lock);
+    ++liveRowsGeneration;
 
     auto* live = editableStep (liveRows, row, step);
     if (live == nullptr)
@@ -217,6 +220,7 @@ bool PatternEngine::setFillMode (bool on)
     RowMap retiredLiveRows, retiredBaseRows;
 
     const Lock hold (lock);
+    ++liveRowsGeneration;
 
     if (on == fillActive)
         return true;

@@ -276,6 +276,7 @@ bool PatternEngine::reloadProfilesIfChanged (bool* outputChanged, bool keepRowCh
     }
 
     catalog = std::move (fresh);
+    ++liveRowsGeneration;
 
     if (outputChanged != nullptr)
         *outputChanged = notesChanged || effectiveChannels (selectedOrFirst (catalog)) != oldChannels;
@@ -358,6 +359,7 @@ PatternEngine::RowChannels PatternEngine::rowChannelsLocked() const
 void PatternEngine::setRowChannels (const RowChannels& channels)
 {
     const Lock hold (lock);
+    ++liveRowsGeneration;
     const auto selected = findById (catalog.profiles, catalog.selectedId);
     if (selected == catalog.profiles.end())
         return;
@@ -383,8 +385,11 @@ void PatternEngine::setRowChannelArray (const RowChannelArray& channels)
 
     for (int row = 0; row < Vexla::instrumentCount; ++row)
         if (const auto channel = channels[(size_t)row]; isMidiChannel (channel))
-            if (auto mapping = selected->instruments.find (row); mapping != selected->instruments.end())
+            if (auto mapping = selected->instruments.find (row); mapping != selected->instruments.end() && mapping->second.channel != channel)
+            {
                 mapping->second.channel = channel;
+                ++liveRowsGeneration;
+            }
 }
 
 PatternEngine::MaskMap PatternEngine::getEnabledVariants()
@@ -417,6 +422,7 @@ PatternEngine::VariantNotes PatternEngine::variantNotesLocked() const
 void PatternEngine::setVariantNotes (const VariantNotes& notes)
 {
     const Lock hold (lock);
+    ++liveRowsGeneration;
     for (const auto& [row, rowNotes] : notes)
     {
         addLearnedNotes (catalog, row, rowNotes);
@@ -429,6 +435,7 @@ void PatternEngine::setVariantNotes (const VariantNotes& notes)
 void PatternEngine::setEnabledVariants (const MaskMap& masks)
 {
     const Lock hold (lock);
+    ++liveRowsGeneration;
     liveVariantMasks = masks;
     baseVariantMasks = masks;
 }
@@ -436,6 +443,7 @@ void PatternEngine::setEnabledVariants (const MaskMap& masks)
 void PatternEngine::applyVariantNotes (const MaskMap& masks, const VariantNotes& notesByRow)
 {
     const Lock hold (lock);
+    ++liveRowsGeneration;
     auto result = liveVariantMasks;
 
     for (const auto& [row, given] : masks)

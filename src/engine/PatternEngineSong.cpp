@@ -10,9 +10,10 @@ namespace
 {
 using Lock = juce::SpinLock::ScopedLockType;
 
-constexpr double beatsPerRepeat = 4.0;
-
-int clampedRepeats (int count) { return juce::jlimit (1, SongMode::maxRepeatCount, count); }
+using SongTiming::beatsPerRepeat;
+using SongTiming::chainPass;
+using SongTiming::clampedRepeats;
+using SongTiming::sectionLength;
 
 /** The active section: negative counts as 0, past the end as the last. Needs sections. */
 size_t currentIndexOf (const SongMode::SectionedProject& song)
@@ -21,20 +22,6 @@ size_t currentIndexOf (const SongMode::SectionedProject& song)
 }
 
 bool inRange (int index, size_t count) { return index >= 0 && (size_t)index < count; }
-
-/** Beats of one pass through the chain; an empty chain counts as one repeat. */
-double chainPass (const SongMode::Section& section)
-{
-    int repeats = 0;
-    for (const auto& pattern : section.sequence)
-        repeats += clampedRepeats (pattern.repeatCount);
-    return (section.sequence.empty() ? 1 : repeats) * beatsPerRepeat;
-}
-
-double sectionLength (const SongMode::Section& section)
-{
-    return chainPass (section) * clampedRepeats (section.repeatCount);
-}
 } // namespace
 
 void PatternEngine::clearClockDivisions()
@@ -165,37 +152,8 @@ int PatternEngine::getCurrentSectionIndex()
 SongPosition PatternEngine::locateSongPosition (double ppq)
 {
     const Lock hold (lock);
-
-    if (!std::isfinite (ppq) || song->sections.empty())
-        return {};
-
-    double songLength = 0.0;
-    for (const auto& section : song->sections)
-    {
-        const auto length = sectionLength (section);
-        if (!(length > 0.0) || !std::isfinite (length))
-            return {};
-        songLength += length;
-    }
-
-    if (!(songLength > 0.0) || !std::isfinite (songLength))
-        return {};
-
-    auto d = std::fmod (ppq, songLength);
-    if (d < 0.0)
-        d += songLength;
-
-    double start = 0.0;
-    const auto last = song->sections.size() - 1;
-    for (size_t i = 0; i <= last; ++i)
-    {
-        const auto length = sectionLength (song->sections[i]);
-        if (d < start + length || i == last)
-            return {(int)i, ppq - d + start, d - start};
-        start += length;
-    }
-
-    return {};
+    return SongTiming::locateInSong (ppq, song->sections.size(), [this] (size_t i)
+                                     { return sectionLength (song->sections[i]); });
 }
 
 juce::String PatternEngine::getSectionDisplayName (int index)
@@ -225,11 +183,7 @@ bool PatternEngine::getSectionSettings (int index, int& speed, float& humanize, 
     if (!inRange (index, song->sections.size()))
         return false;
 
-    const auto& section = song->sections[(size_t)index];
-    speed = juce::jlimit (0, SongMode::speedIndexCount - 1, section.speed);
-    humanize = Vexla::clampUnit (section.humanize);
-    drift = Vexla::clampUnit (section.drift);
-    chaos = Vexla::clampUnit (section.chaos);
+    SongTiming::clampedSettings (song->sections[(size_t)index], speed, humanize, drift, chaos);
     return true;
 }
 
@@ -243,28 +197,12 @@ SectionPosition PatternEngine::locateInSection (int index, double offset)
 {
     const Lock hold (lock);
 
-    if (!inRange (index, song->sections.size()) || !std::isfinite (offset))
+    if (!inRange (index, song->sections.size()))
         return {};
 
     const auto& section = song->sections[(size_t)index];
-    if (section.sequence.empty())
-        return {};
-
-    const auto length = sectionLength (section);
-    auto x = std::fmod (offset, length);
-    if (x < 0.0)
-        x += length;
-    auto m = std::fmod (x, chainPass (section));
-
-    for (size_t i = 0; i < section.sequence.size(); ++i)
-    {
-        const auto span = clampedRepeats (section.sequence[i].repeatCount) * beatsPerRepeat;
-        if (m < span)
-            return {(int)i, m, span, x, length};
-        m -= span;
-    }
-
-    return {};
+    return SongTiming::locateInChain (offset, sectionLength (section), chainPass (section), section.sequence.size(), [&] (size_t i)
+                                      { return clampedRepeats (section.sequence[i].repeatCount) * beatsPerRepeat; });
 }
 
 bool PatternEngine::getSectionPattern (int section, int pattern, Vexla::PatternData& out, std::uint64_t* generation)

@@ -6,7 +6,6 @@
 #include "processor/RoundHalfToEven.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -15,77 +14,9 @@ namespace
 {
 constexpr float amountThreshold = 0.001f;
 
-/** The notes (octave shift applied, each once) and the channel a row sounds. */
-struct RowOutput
-{
-    int channel = 1;
-    int noteCount = 0;
-    std::array<int, 128> notes{};
-
-    bool contains (int note) const noexcept
-    {
-        return std::find (notes.begin(), notes.begin() + noteCount, note) != notes.begin() + noteCount;
-    }
-};
-
 bool isMuted (int row, int muteMask) noexcept
 {
     return row >= 0 && row < 32 && ((muteMask >> row) & 1) != 0;
-}
-
-int engineOctave (const PatternEngine& engine) noexcept
-{
-    return juce::jlimit (-4, 4, engine.octaveOffset.load());
-}
-
-/** Caller holds the engine's lock. */
-void resolveRowOutput (const PatternEngine& engine, int row, int octave, RowOutput& out)
-{
-    std::bitset<128> seen;
-    out.noteCount = 0;
-    out.channel = 1;
-
-    const auto addNote = [&] (int note)
-    {
-        const auto shifted = juce::jlimit (0, 127, note + 12 * octave);
-        if (!seen[(size_t)shifted])
-        {
-            seen.set ((size_t)shifted);
-            out.notes[(size_t)out.noteCount++] = shifted;
-        }
-    };
-
-    if (row >= 0 && row < Vexla::instrumentCount)
-    {
-        if (const auto preview = engine.rowPreview[(size_t)row].load(); preview != 0)
-        {
-            out.channel = preview >> 8;
-            addNote ((preview & 0xFF) - 1);
-            return;
-        }
-    }
-
-    const auto& profiles = engine.catalog.profiles;
-    if (!profiles.empty())
-    {
-        auto selected = std::find_if (profiles.begin(), profiles.end(), [&] (const DeviceProfiles::DeviceProfile& p)
-                                      { return p.id == engine.catalog.selectedId; });
-        if (selected == profiles.end())
-            selected = profiles.begin();
-
-        if (const auto mapping = selected->instruments.find (row); mapping != selected->instruments.end() && mapping->second.channel < 17)
-            out.channel = mapping->second.channel;
-    }
-
-    const auto mask = engine.liveVariantMasks.find (static_cast<Vexla::Instrument> (row));
-    if (mask == engine.liveVariantMasks.end())
-        return;
-
-    const auto& choices = DeviceProfiles::selectedProfileRow (engine.catalog, row);
-    const auto usable = std::min (mask->second.size(), choices.size());
-    for (size_t i = 0; i < usable; ++i)
-        if (mask->second[i])
-            addNote (choices[i].note);
 }
 
 /** Renders the steps of one row; the shared per-block values live here. */
@@ -94,6 +25,7 @@ struct RowRenderer
     const BlockInputs& in;
     float humanize, drift, chaos;
     BlockNoteEvents& events;
+    const PlayingRows& rows;
     int row = 0;
     const RowOutput* output = nullptr;
 
@@ -155,9 +87,9 @@ struct RowRenderer
             events.add ({row, output->notes[(size_t)i], velocity, samplePosition, output->channel});
     }
 
-    void renderStep (const Vexla::RowPattern& pattern, std::int64_t absoluteStep)
+    void renderStep (const PlayingRow& pattern, std::int64_t absoluteStep)
     {
-        const auto length = (std::int64_t)juce::jlimit (1, Vexla::RowPattern::maxSteps, pattern.length);
+        const auto length = (std::int64_t)pattern.length;
         const auto k = (int)(((absoluteStep % length) + length) % length);
         const auto bar = (absoluteStep - k) / length;
         const auto step = (std::uint32_t)k;
@@ -199,16 +131,15 @@ struct RowRenderer
             return;
         }
 
-        const auto& subHits = pattern.subHits[(size_t)k];
-        if (subHits.size() >= 2)
+        if (const auto count = pattern.subHitCount[(size_t)k]; count >= 2)
         {
-            const auto count = (int)subHits.size();
             const double spacing = 0.25 / count;
             const double subSwing = humanizing() ? swing (count) : 0.0;
 
             for (int j = 0; j < count; ++j)
             {
-                if (subHits[(size_t)j] <= 0)
+                const auto subHitVelocity = rows.subHit (pattern, k, j);
+                if (subHitVelocity <= 0)
                     continue;
 
                 const auto offset = offsetOf (t + j * spacing);
@@ -219,7 +150,7 @@ struct RowRenderer
                 if (drifting())
                     position += timingDrift (barBits * 55u + step * 10u + (std::uint32_t)j, PlaybackSalt::subHitTimingDrift, 20.0f);
 
-                addNotes (shapeVelocity (subHits[(size_t)j], step, barBits), place (position));
+                addNotes (shapeVelocity (subHitVelocity, step, barBits), place (position));
             }
             return;
         }
@@ -249,7 +180,7 @@ bool isPositiveFinite (double value) noexcept
 }
 } // namespace
 
-void renderBlockEvents (PatternEngine& engine, const BlockInputs& in, BlockNoteEvents& events)
+void renderBlockEvents (const PlayingRows& rows, const BlockInputs& in, BlockNoteEvents& events)
 {
     events.clear();
 
@@ -267,33 +198,33 @@ void renderBlockEvents (PatternEngine& engine, const BlockInputs& in, BlockNoteE
     const auto first = (std::int64_t)firstStep;
     const auto last = std::min ((std::int64_t)lastStep, first + in.numSamples + 2);
 
-    RowOutput output;
-    RowRenderer renderer{in, amount (in.humanize), amount (in.drift), amount (in.chaos), events};
+    RowRenderer renderer{in, amount (in.humanize), amount (in.drift), amount (in.chaos), events, rows};
 
-    const juce::SpinLock::ScopedLockType hold (engine.lock);
-    const auto octave = engineOctave (engine);
-
-    for (const auto& [instrument, pattern] : engine.liveRows)
+    for (int row = 0; row < Vexla::instrumentCount; ++row)
     {
-        const auto row = (int)instrument;
-        if (isMuted (row, in.muteMask))
-            continue;
-
-        resolveRowOutput (engine, row, octave, output);
-        if (output.noteCount == 0)
+        const auto& pattern = rows[row];
+        if (!pattern.present || isMuted (row, in.muteMask) || pattern.output.noteCount == 0)
             continue;
 
         renderer.row = row;
-        renderer.output = &output;
+        renderer.output = &pattern.output;
         for (auto step = first; step <= last; ++step)
             renderer.renderStep (pattern, step);
     }
 }
 
-void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi, int samplePosition)
+void renderBlockEvents (PatternEngine& engine, const BlockInputs& inputs, BlockNoteEvents& events)
 {
-    RowOutput output;
+    PlayingRows rows;
+    {
+        const juce::SpinLock::ScopedLockType hold (engine.lock);
+        rows.readFrom (engine);
+    }
+    renderBlockEvents (rows, inputs, events);
+}
 
+void releaseStaleNotes (const PlayingRows& rows, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi, int samplePosition)
+{
     for (int i = sounding.size() - 1; i >= 0; --i)
     {
         const auto entry = sounding[i];
@@ -301,21 +232,8 @@ void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& soun
 
         if (!stale)
         {
-            const juce::SpinLock::ScopedLockType hold (engine.lock);
-            const auto found = engine.liveRows.find (static_cast<Vexla::Instrument> (entry.row));
-            if (found == engine.liveRows.end())
-            {
-                stale = true;
-            }
-            else
-            {
-                const auto& pattern = found->second;
-                const auto steps = pattern.velocity.begin() + juce::jlimit (0, Vexla::RowPattern::maxSteps, pattern.length);
-                const bool hasHits = std::any_of (pattern.velocity.begin(), steps, [] (int v)
-                                                  { return v > 0; });
-                resolveRowOutput (engine, entry.row, engineOctave (engine), output);
-                stale = !hasHits || output.channel != entry.channel || !output.contains (entry.note);
-            }
+            const auto& row = rows[entry.row];
+            stale = !row.present || !row.hasHits || row.output.channel != entry.channel || !row.output.contains (entry.note);
         }
 
         if (stale)
@@ -324,6 +242,16 @@ void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& soun
             sounding.removeAt (i);
         }
     }
+}
+
+void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi, int samplePosition)
+{
+    PlayingRows rows;
+    {
+        const juce::SpinLock::ScopedLockType hold (engine.lock);
+        rows.readFrom (engine);
+    }
+    releaseStaleNotes (rows, muteMask, sounding, midi, samplePosition);
 }
 
 void emitNoteEvents (BlockNoteEvents& events, SoundingNotes& sounding, juce::MidiBuffer& midi)

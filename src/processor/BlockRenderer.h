@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/PlayingRows.h"
 #include "processor/SoundingNotes.h"
 
 #include <JuceHeader.h>
@@ -64,17 +65,21 @@ struct BlockInputs
     int muteMask = 0;      ///< bit r set: row r is muted
 };
 
-/** Turns the engine's live rows into the block's note events, with chance, chaos, humanize,
-    drift, hat velocity and the octave shift applied. Replaces the list's contents. Takes the
-    engine's lock for the whole pass; allocation-free. An invalid block (no samples, a
-    non-finite position, a sample rate or beat length that is not positive and finite) renders
-    nothing. */
+/** Turns the playing rows into the block's note events, with chance, chaos, humanize, drift,
+    hat velocity and the octave shift applied. Replaces the list's contents. Lock-free and
+    allocation-free. An invalid block (no samples, a non-finite position, a sample rate or beat
+    length that is not positive and finite) renders nothing. */
+void renderBlockEvents (const PlayingRows& rows, const BlockInputs& inputs, BlockNoteEvents& events);
+
+/** renderBlockEvents from the engine's live rows as they are now (read under its lock). */
 void renderBlockEvents (PatternEngine& engine, const BlockInputs& inputs, BlockNoteEvents& events);
 
 /** Switches off, at samplePosition (the start of the rendered span), every sounding note whose
     row is muted, has no hits any more, or no longer sounds that note on that channel (a kit edit,
-    an octave change, a new sound choice). Takes the engine's lock per entry; call it without
-    holding it. */
+    an octave change, a new sound choice). Lock-free. */
+void releaseStaleNotes (const PlayingRows& rows, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi, int samplePosition = 0);
+
+/** releaseStaleNotes against the engine's live rows as they are now (read under its lock). */
 void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi, int samplePosition = 0);
 
 /** Sorts and merges the events, then writes them: for each, the note-off of an equal sounding

@@ -282,6 +282,7 @@ void restorePatternAndFill (VexlaAudioProcessor& processor, const RestoredStateV
         {
             const Lock hold (editEngine.lock);
             editEngine.enableVariantsForNotes (editEngine.liveVariantMasks, row, {note});
+            ++editEngine.liveRowsGeneration;
         }
         if (values.hadClockDivisions)
             editEngine.clearClockDivisions();

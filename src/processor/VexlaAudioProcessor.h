@@ -168,6 +168,14 @@ public:
         so that blocks never allocate. */
     std::unique_ptr<SoundingNotes> soundingNotes = std::make_unique<SoundingNotes>();
     std::unique_ptr<BlockNoteEvents> blockEvents = std::make_unique<BlockNoteEvents>();
+    /** The song's section lengths and settings, and the edit engine's change counter they were
+        read at: refreshed when the song changes, so that blocks read plain values. */
+    std::unique_ptr<SongTimeline> songTimeline = std::make_unique<SongTimeline>();
+    std::uint64_t songTimelineCounter = 0;
+    /** The render engine's rows resolved into notes and channels (see PlayingRows). */
+    std::unique_ptr<PlayingRows> playingRows = std::make_unique<PlayingRows>();
+    /** The edit engine's playback generation when its row channels were last copied. */
+    std::uint64_t editOutputGenerationSeen = 0;
     /** Published after every block for the editor's playhead displays. */
     PublishedSnapshot<TransportSnapshot> transportSnapshot;
     PublishedSnapshot<SectionPlayheadSnapshot> playheadSnapshot;

@@ -52,13 +52,16 @@ void forgetLoadedPattern (VexlaAudioProcessor& p) noexcept
     p.loadedPatternIndex = -1;
 }
 
-int chainLengthOf (PatternEngine& engine, int section) noexcept
+/** Brings the audio thread's copy of the song's timeline up to date when the song changed. */
+void refreshSongTimeline (VexlaAudioProcessor& p)
 {
+    auto& engine = p.editEngine;
+    if (engine.changeCounter.load() == p.songTimelineCounter)
+        return;
+
     const Lock hold (engine.lock);
-    const auto& sections = engine.song->sections;
-    if (section < 0 || (size_t)section >= sections.size())
-        return 0;
-    return (int)sections[(size_t)section].sequence.size();
+    p.songTimelineCounter = engine.changeCounter.load();
+    p.songTimeline->assign (*engine.song);
 }
 
 /** The amounts a block renders with: the parameters', or the playing section's in auto-advance. */
@@ -88,8 +91,8 @@ struct ClockPosition
     a pattern starting there plays that hit itself. */
 ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double pickPpq, double blockBeats)
 {
-    auto& engine = p.editEngine;
-    const int count = std::max (1, engine.getSectionCount());
+    const auto& timeline = *p.songTimeline;
+    const int count = std::max (1, timeline.sectionCount());
     // The parameter has one step per section plus "Auto-Advance"; counted here from the same
     // section count, so the two always agree within the block.
     const int slot = sectionStepForValue (p.sectionParameter->getValue(), count);
@@ -112,7 +115,7 @@ ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double pickPp
 
     if (slot >= count)
     {
-        if (const auto where = engine.locateSongPosition (pickPpq); where.sectionIndex >= 0)
+        if (const auto where = timeline.locate (pickPpq); where.sectionIndex >= 0)
         {
             p.playingSectionIndex = std::min (where.sectionIndex, lastSection);
             p.nextSectionIndex = -1;
@@ -127,7 +130,7 @@ ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double pickPp
         else if (restart)
         {
             resynchronise = true;
-            resyncIndex = engine.getCurrentSectionIndex();
+            resyncIndex = timeline.currentSectionIndex();
         }
     }
     else if (restart)
@@ -178,8 +181,8 @@ ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double pickPp
         }
 
         int advances = 0;
-        for (auto length = engine.getSectionLength (p.playingSectionIndex); p.sectionStartBeat + length <= pickPpq;
-             length = engine.getSectionLength (p.playingSectionIndex))
+        for (auto length = timeline.sectionLength (p.playingSectionIndex); p.sectionStartBeat + length <= pickPpq;
+             length = timeline.sectionLength (p.playingSectionIndex))
         {
             if (++advances > maxSectionAdvancesPerBlock)
             {
@@ -203,10 +206,27 @@ ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double pickPp
     }
 
     result.section = p.playingSectionIndex;
-    result.sectionEnd = p.sectionStartBeat + engine.getSectionLength (result.section);
+    result.sectionEnd = p.sectionStartBeat + timeline.sectionLength (result.section);
     result.sectionCount = count;
     result.pickLead = pickPpq - ppq;
     return result;
+}
+
+/** Gives the audio engine the edit engine's octave and, when they may have changed (or always
+    when asked), its row channels, so that kit and octave changes apply at the next block. */
+void followEditEngineOutput (VexlaAudioProcessor& p, bool always = false)
+{
+    auto& edit = p.editEngine;
+    auto& audio = p.audioEngine;
+    if (const auto octave = juce::jlimit (-4, 4, edit.octaveOffset.load()); audio.octaveOffset.load() != octave)
+        audio.octaveOffset = octave;
+
+    // Read before the copy: a change made during it moves the generation again.
+    if (const auto generation = edit.liveRowsGeneration.load(); always || generation != p.editOutputGenerationSeen)
+    {
+        p.editOutputGenerationSeen = generation;
+        audio.setRowChannelArray (edit.getRowChannelArray());
+    }
 }
 
 /** Copies the playing pattern and what it needs from the edit engine into the audio engine.
@@ -230,8 +250,7 @@ bool loadAudioEngine (VexlaAudioProcessor& p, int section, int chainIndex)
     }
     // A kit the audio engine does not know leaves it on its current one.
     audio.selectProfile (profileId, false, false);
-    audio.octaveOffset = juce::jlimit (-4, 4, edit.octaveOffset.load());
-    audio.setRowChannelArray (edit.getRowChannelArray());
+    followEditEngineOutput (p, true);
     audio.loadPattern (pattern);
 
     if (pattern.noteLayers.empty() && pattern.noteMappings.empty())
@@ -256,7 +275,7 @@ PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPositio
     playheadPublished = false;
     beatsToNextPattern = 0.0;
     const int section = clock.section;
-    const int chainLength = chainLengthOf (p.editEngine, section);
+    const int chainLength = p.songTimeline->chainLength (section);
 
     if (chainLength <= 0)
     {
@@ -264,7 +283,7 @@ PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPositio
         return p.editEngine;
     }
 
-    const auto where = p.editEngine.locateInSection (section, clock.offsetInSection);
+    const auto where = p.songTimeline->locateInSection (section, clock.offsetInSection);
     const int chainIndex = where.patternIndex;
     if (chainIndex >= 0 && chainLength > 1)
         beatsToNextPattern = where.patternLength - where.offsetInPattern;
@@ -275,9 +294,7 @@ PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPositio
     if (chainIndex < 0 || section != p.loadedSectionIndex.load() || chainIndex != p.loadedPatternIndex.load())
         return p.editEngine;
 
-    // Every block, so kit and octave changes apply at once.
-    p.audioEngine.octaveOffset = juce::jlimit (-4, 4, p.editEngine.octaveOffset.load());
-    p.audioEngine.setRowChannelArray (p.editEngine.getRowChannelArray());
+    followEditEngineOutput (p);
 
     SectionPlayheadSnapshot playhead;
     playhead.sectionIndex = section;
@@ -348,7 +365,7 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
         if (p.autoAdvanceActive)
         {
             int speed = 0;
-            if (p.editEngine.getSectionSettings (clock.section, speed, shape.humanize, shape.drift, shape.chaos))
+            if (p.songTimeline->sectionSettings (clock.section, speed, shape.humanize, shape.drift, shape.chaos))
                 shape.factor = SongMode::speedFactor (speed);
         }
 
@@ -389,8 +406,21 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
     inputs.chaos = shape.chaos;
     inputs.muteMask = muteMaskOf (p);
 
-    renderBlockEvents (*renderEngine, inputs, *p.blockEvents);
-    releaseStaleNotes (*renderEngine, inputs.muteMask, *p.soundingNotes, midi, offset);
+    auto& rows = *p.playingRows;
+    if (renderEngine == &p.audioEngine)
+    {
+        rows.refresh (p.audioEngine);
+    }
+    else
+    {
+        // The edit engine's rows change under the editor's hands: read afresh every block.
+        const Lock hold (renderEngine->lock);
+        rows.readFrom (*renderEngine);
+        rows.invalidate();
+    }
+
+    renderBlockEvents (rows, inputs, *p.blockEvents);
+    releaseStaleNotes (rows, inputs.muteMask, *p.soundingNotes, midi, offset);
     for (auto& event : *p.blockEvents)
         event.samplePosition += offset;
     emitNoteEvents (*p.blockEvents, *p.soundingNotes, midi);
@@ -441,6 +471,7 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
         return;
     }
 
+    refreshSongTimeline (p);
     timing.ppq = *ppqPosition;
     timing.sampleRate = sampleRate;
     timing.samplesPerHostBeat = 60.0 * sampleRate / timing.hostTempo;
