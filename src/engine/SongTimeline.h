@@ -31,6 +31,15 @@ namespace SongTiming
 {
 inline constexpr double beatsPerRepeat = 4.0;
 
+/** x wrapped into [0, length) as fmod does it, without the division when it already lies there. */
+inline double wrapInto (double x, double length) noexcept
+{
+    if (x >= 0.0 && x < length)
+        return x;
+    const auto wrapped = std::fmod (x, length);
+    return wrapped < 0.0 ? wrapped + length : wrapped;
+}
+
 int clampedRepeats (int count) noexcept;
 /** Beats of one pass through the section's chain; an empty chain counts as one repeat. */
 double chainPass (const SongMode::Section& section) noexcept;
@@ -60,9 +69,7 @@ SongPosition locateInSong (double ppq, size_t count, LengthOf&& lengthOf) noexce
     if (!(songLength > 0.0) || !std::isfinite (songLength))
         return {};
 
-    auto d = std::fmod (ppq, songLength);
-    if (d < 0.0)
-        d += songLength;
+    auto d = wrapInto (ppq, songLength);
 
     double start = 0.0;
     for (size_t i = 0; i < count; ++i)
@@ -83,10 +90,8 @@ SectionPosition locateInChain (double offset, double length, double pass, size_t
     if (!std::isfinite (offset) || count == 0)
         return {};
 
-    auto x = std::fmod (offset, length);
-    if (x < 0.0)
-        x += length;
-    auto m = std::fmod (x, pass);
+    const auto x = wrapInto (offset, length);
+    auto m = wrapInto (x, pass);
 
     for (size_t i = 0; i < count; ++i)
     {

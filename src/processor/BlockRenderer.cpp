@@ -13,6 +13,9 @@
 namespace
 {
 constexpr float amountThreshold = 0.001f;
+/** How far past the block's end a hit's position may be given: far beyond any humanize delay
+    at any tempo a host reports, and within an int. */
+constexpr double maxCarry = 1 << 30;
 
 bool isMuted (int row, int muteMask) noexcept
 {
@@ -44,9 +47,33 @@ struct RowRenderer
 
     bool inBlock (double offset) const noexcept { return offset >= 0.0 && offset < (double)in.numSamples; }
 
-    int place (double position) const noexcept
+    /** Whether a hit of this offset may land in the block: its step lies in the block, or in the
+        look-ahead after it (negative drift may pull it in). */
+    bool inWindow (double offset) const noexcept { return offset >= 0.0 && offset < (double)in.numSamples + in.lookAhead; }
+
+    /** Where a hit whose step lies at `offset` and that lands at `position` (after swing and
+        drift) goes into this block's list, or false when this block does not send it. The final
+        sample decides: a hit of this block landing past its end keeps that position (the caller
+        carries it to the block that holds it); one landing before the start was sent by an
+        earlier block's look-ahead, unless none looked that far (the run's or the pattern's
+        start), when it sounds on the first sample; a look-ahead hit goes in only when it lands
+        in the block. */
+    bool land (double offset, double position, int& sample) const noexcept
     {
-        return (int)juce::jlimit (0.0, (double)(in.numSamples - 1), position);
+        const auto n = (double)in.numSamples;
+        if (offset >= n)
+        {
+            if (position < 0.0 || position >= n)
+                return false;
+        }
+        else if (position < 0.0)
+        {
+            if (offset < in.lookedAhead)
+                return false;
+            position = 0.0;
+        }
+        sample = (int)std::min (position, n + maxCarry);
+        return true;
     }
 
     double swing (int subdivisions) const noexcept
@@ -97,6 +124,11 @@ struct RowRenderer
         const double t = (double)absoluteStep / 4.0;
         int velocity = pattern.velocity[(size_t)k];
 
+        // A step that ends before the block or starts after the look-ahead has nothing here.
+        const auto from = (t - in.startBeat) * in.samplesPerBeat;
+        if (from + 0.25 * in.samplesPerBeat < -1.0 || from >= (double)in.numSamples + in.lookAhead + 1.0)
+            return;
+
         if (chaos > amountThreshold)
         {
             const auto v = playbackHash (row, barBits * 100u + step, PlaybackSalt::chaos);
@@ -143,20 +175,21 @@ struct RowRenderer
                     continue;
 
                 const auto offset = offsetOf (t + j * spacing);
-                if (!inBlock (offset))
+                if (!inWindow (offset))
                     continue;
 
                 auto position = offset + ((j % 2) != 0 ? subSwing : 0.0);
                 if (drifting())
                     position += timingDrift (barBits * 55u + step * 10u + (std::uint32_t)j, PlaybackSalt::subHitTimingDrift, 20.0f);
 
-                addNotes (shapeVelocity (subHitVelocity, step, barBits), place (position));
+                if (int sample = 0; land (offset, position, sample))
+                    addNotes (shapeVelocity (subHitVelocity, step, barBits), sample);
             }
             return;
         }
 
         const auto offset = offsetOf (t);
-        if (!inBlock (offset))
+        if (!inWindow (offset))
             return;
 
         auto position = offset;
@@ -165,7 +198,8 @@ struct RowRenderer
         if (drifting())
             position += timingDrift (barBits * 111u + step, PlaybackSalt::hitTimingDrift, 30.0f);
 
-        addNotes (shapeVelocity (velocity, step, barBits), place (position));
+        if (int sample = 0; land (offset, position, sample))
+            addNotes (shapeVelocity (velocity, step, barBits), sample);
     }
 };
 
@@ -188,15 +222,17 @@ void renderBlockEvents (const PlayingRows& rows, const BlockInputs& in, BlockNot
         return;
 
     // From the step before the one holding the start (its last sub-hit may round onto sample 0)
-    // to the last step that starts before the block's end; at most a block length of steps.
+    // to the last step that starts before the look-ahead's end; at most that many samples of
+    // steps.
+    const auto window = in.numSamples + std::max (0, in.lookAhead);
     const auto firstStep = std::floor (4.0 * in.startBeat) - 1.0;
-    const auto lastStep = std::floor (4.0 * (in.startBeat + in.numSamples / in.samplesPerBeat));
+    const auto lastStep = std::floor (4.0 * (in.startBeat + window / in.samplesPerBeat));
     constexpr double stepLimit = 4.0e18;
     if (!(std::abs (firstStep) < stepLimit && std::abs (lastStep) < stepLimit))
         return;
 
     const auto first = (std::int64_t)firstStep;
-    const auto last = std::min ((std::int64_t)lastStep, first + in.numSamples + 2);
+    const auto last = std::min ((std::int64_t)lastStep, first + window + 2);
 
     RowRenderer renderer{in, amount (in.humanize), amount (in.drift), amount (in.chaos), events, rows};
 
@@ -259,8 +295,10 @@ void emitNoteEvents (BlockNoteEvents& events, SoundingNotes& sounding, juce::Mid
     const auto key = [] (const BlockNoteEvent& e)
     { return std::make_tuple (e.samplePosition, e.channel, e.note); };
 
+    // Then by row and velocity, so that equal events merge the same way whatever order they
+    // arrived in (rendered here or carried from an earlier block).
     std::sort (events.begin(), events.end(), [&] (const BlockNoteEvent& a, const BlockNoteEvent& b)
-               { return key (a) < key (b); });
+               { return std::make_tuple (key (a), a.row, a.velocity) < std::make_tuple (key (b), b.row, b.velocity); });
 
     int kept = 0;
     for (auto* e = events.begin(); e != events.end(); ++e)

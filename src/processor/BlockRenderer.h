@@ -10,7 +10,8 @@
 class PatternEngine;
 
 /** One note to send in a block: velocity 1..127 for a note-on, 0 for a silent strike (which only
-    switches off an equal sounding note). */
+    switches off an equal sounding note). As the renderer gives it, a position at or past the
+    block's length is a hit that humanize or drift carries into a later block. */
 struct BlockNoteEvent
 {
     int row = 0;
@@ -63,11 +64,20 @@ struct BlockInputs
     float drift = 0.0f;    ///< 0..1
     float chaos = 0.0f;    ///< 0..1
     int muteMask = 0;      ///< bit r set: row r is muted
+    /** Samples after the block whose steps are looked at for hits that drift early into the
+        block; 0 where another pattern starts at the block's end. */
+    int lookAhead = 0;
+    /** Samples from the block's start whose steps an earlier block's look-ahead already saw:
+        their hits that land before this block were sent there. */
+    int lookedAhead = 0;
 };
 
 /** Turns the playing rows into the block's note events, with chance, chaos, humanize, drift,
-    hat velocity and the octave shift applied. Replaces the list's contents. Lock-free and
-    allocation-free. An invalid block (no samples, a non-finite position, a sample rate or beat
+    hat velocity and the octave shift applied. Replaces the list's contents. A hit lands on its
+    exact sample, its step's position plus its humanize delay and drift offset: one that lands
+    past the block's end is listed at that position for the caller to carry, one that lands
+    before the block's start was sent by an earlier block (or, when none looked ahead that far,
+    sounds on sample 0). Silent strikes stay on their step. Lock-free and allocation-free. An invalid block (no samples, a non-finite position, a sample rate or beat
     length that is not positive and finite) renders nothing. */
 void renderBlockEvents (const PlayingRows& rows, const BlockInputs& inputs, BlockNoteEvents& events);
 
@@ -82,6 +92,6 @@ void releaseStaleNotes (const PlayingRows& rows, int muteMask, SoundingNotes& so
 /** releaseStaleNotes against the engine's live rows as they are now (read under its lock). */
 void releaseStaleNotes (PatternEngine& engine, int muteMask, SoundingNotes& sounding, juce::MidiBuffer& midi, int samplePosition = 0);
 
-/** Sorts and merges the events, then writes them: for each, the note-off of an equal sounding
+/** Sorts and merges the events (equal position, channel and note keep the louder), then writes them: for each, the note-off of an equal sounding
     note, then the note-on when the velocity is above 0, keeping `sounding` up to date. */
 void emitNoteEvents (BlockNoteEvents& events, SoundingNotes& sounding, juce::MidiBuffer& midi);

@@ -48,9 +48,11 @@ public:
     {
         // Release stores for the words: a reader that sees any word of this write also sees the
         // odd counter that came before it (no fences, which the thread sanitizer cannot follow).
-        sequenceCounter.fetch_add (1, std::memory_order_relaxed);
+        // One writer: plain stores of the next counts, no read-modify-write.
+        const auto count = sequenceCounter.load (std::memory_order_relaxed);
+        sequenceCounter.store (count + 1, std::memory_order_relaxed);
         storeWords (value, std::memory_order_release);
-        sequenceCounter.fetch_add (1, std::memory_order_release);
+        sequenceCounter.store (count + 2, std::memory_order_release);
     }
 
     /** Publishes the default value: nothing playing, indices -1, numbers 0. */

@@ -5,6 +5,7 @@
 #include "processor/AuditionQueue.h"
 #include "processor/BlockRenderer.h"
 #include "processor/HostMidiNoteActivity.h"
+#include "processor/PendingHits.h"
 #include "processor/PlaybackSnapshots.h"
 #include "processor/SharedAutoAdvance.h"
 #include "processor/TelemetryHostContext.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -176,9 +178,19 @@ public:
     std::unique_ptr<PlayingRows> playingRows = std::make_unique<PlayingRows>();
     /** The edit engine's playback generation when its row channels were last copied. */
     std::uint64_t editOutputGenerationSeen = 0;
+    /** Hits that humanize or drift carries past the block that holds their step, waiting for the
+        block that holds their sample. */
+    std::unique_ptr<PendingHits> pendingHits = std::make_unique<PendingHits>();
+    /** Samples since prepareToPlay at the start of the current block: the clock pending hits
+        wait on. */
+    std::int64_t blockStartSample = 0;
+    /** The sample up to which earlier blocks looked ahead for early hits. */
+    std::int64_t lookedAheadUntil = std::numeric_limits<std::int64_t>::min();
     /** Published after every block for the editor's playhead displays. */
     PublishedSnapshot<TransportSnapshot> transportSnapshot;
     PublishedSnapshot<SectionPlayheadSnapshot> playheadSnapshot;
+    /** Whether both snapshots hold the reset values since their last publication. */
+    bool snapshotsAreReset = false;
 
     /** Guards the editor's selection fields below: hosts may save the state from a thread other
         than the message thread. */

@@ -5,6 +5,7 @@
 #include "processor/SectionSteps.h"
 
 #include <cmath>
+#include <limits>
 
 // The audio-thread sequencer. Everything here runs on the host's audio thread (prepareToPlay and
 // releaseResources on the host's preparing thread, never during a block). It takes no lock but
@@ -50,6 +51,13 @@ void forgetLoadedPattern (VexlaAudioProcessor& p) noexcept
 {
     p.loadedSectionIndex = -1;
     p.loadedPatternIndex = -1;
+}
+
+/** Takes a request another thread stored, leaving -1; -1 when there is none. Looked at before
+    it is taken: most blocks find none. */
+int takeRequest (std::atomic<int>& request) noexcept
+{
+    return request.load (std::memory_order_relaxed) >= 0 ? request.exchange (-1) : -1;
 }
 
 /** Brings the audio thread's copy of the song's timeline up to date when the song changed. */
@@ -151,8 +159,8 @@ ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double pickPp
         }
         else
         {
-            const int mode = p.pendingPlaybackMode.exchange (-1);
-            const int queued = p.pendingSectionIndex.exchange (-1);
+            const int mode = takeRequest (p.pendingPlaybackMode);
+            const int queued = takeRequest (p.pendingSectionIndex);
             if (mode >= 0)
             {
                 p.autoAdvanceActive = mode != 0;
@@ -269,7 +277,7 @@ bool loadAudioEngine (VexlaAudioProcessor& p, int section, int chainIndex)
     playing pattern, else the edit engine's live rows; playheadPublished tells whether the
     playhead snapshot was written, and beatsToNextPattern how far (from the pick position) the
     next pattern of a chain of several starts, or 0 when there is none. */
-PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPosition& clock, double blockSeconds, bool& playheadPublished,
+PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPosition& clock, double blockSeconds, double hostTimeMs, bool& playheadPublished,
                                       double& beatsToNextPattern)
 {
     playheadPublished = false;
@@ -306,10 +314,18 @@ PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPositio
     playhead.sectionLength = where.sectionLength;
     playhead.beatsPerSecond = p.hostTempo.load() / 60.0;
     playhead.blockSeconds = blockSeconds;
-    playhead.hostTimeMs = juce::Time::getMillisecondCounterHiRes();
+    playhead.hostTimeMs = hostTimeMs;
     p.playheadSnapshot.publish (playhead);
     playheadPublished = true;
     return p.audioEngine;
+}
+
+/** Forgets the hits carried into later blocks and what earlier blocks looked ahead at: the
+    transport stopped or jumped, and what was rendered for the old position never sounds. */
+void dropPendingHits (VexlaAudioProcessor& p) noexcept
+{
+    p.pendingHits->clear();
+    p.lookedAheadUntil = std::numeric_limits<std::int64_t>::min();
 }
 
 /** A block that plays nothing: every sounding note ends and the loaded pattern is forgotten, so
@@ -317,9 +333,15 @@ PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPositio
 void stopBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi)
 {
     forgetLoadedPattern (p);
+    dropPendingHits (p);
     p.sendAllSoundingNotesOff (midi);
-    p.playheadSnapshot.publishReset();
-    p.transportSnapshot.publishReset();
+    // Once: a stopped transport's blocks would only publish the same values again.
+    if (!p.snapshotsAreReset)
+    {
+        p.playheadSnapshot.publishReset();
+        p.transportSnapshot.publishReset();
+        p.snapshotsAreReset = true;
+    }
 }
 
 /** Steady block values that every part of a block shares. */
@@ -332,14 +354,23 @@ struct BlockTiming
     /** The whole block's length in host beats: what the section clock's jump test allows for,
         in every part of the block (a later part always follows the earlier one exactly). */
     double blockBeats = 0.0;
+    /** The high-resolution millisecond counter when the block began, for both snapshots. */
+    double hostTimeMs = 0.0;
 };
 
-/** Where, within `length` samples from ppq, the hit of host beat `boundary` lands: the offset
-    rounded half up, as the renderer places hits. */
-int boundarySample (const BlockTiming& timing, double ppq, double boundary, int length) noexcept
+/** The sample, counted from ppq, on which the hit of host beat `beat` lands: the offset rounded
+    half up, as the renderer places hits. */
+double samplesUntil (const BlockTiming& timing, double ppq, double beat) noexcept
 {
-    const auto offset = std::floor ((boundary - ppq) * timing.samplesPerHostBeat + 0.5 + 1.0e-6);
-    return offset > 0.0 && offset < (double)length ? (int)offset : length;
+    return std::floor ((beat - ppq) * timing.samplesPerHostBeat + 0.5 + 1.0e-6);
+}
+
+/** How many samples of a drift amount's earliest offset (15 ms at drift 1) a block looks ahead
+    for hits that land early. */
+int maxEarlySamples (float drift, double sampleRate) noexcept
+{
+    const auto amount = std::isfinite (drift) ? juce::jlimit (0.0f, 1.0f, drift) : 0.0f;
+    return amount > 0.001f ? (int)std::ceil (0.015 * (double)amount * sampleRate) + 1 : 0;
 }
 
 /** Plays `length` samples from sample `offset` of the block, at host beat ppq, or, when it may
@@ -357,6 +388,8 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
     PatternEngine* renderEngine = &p.editEngine;
     bool playheadPublished = false;
     int partLength = length;
+    // Samples from the part's start to where another pattern or section starts; none known.
+    auto untilBoundary = std::numeric_limits<double>::infinity();
 
     if (p.sectionParameter != nullptr)
     {
@@ -370,13 +403,15 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
         }
 
         double beatsToNextPattern = 0.0;
-        renderEngine = &preparePlayingPattern (p, clock, length / timing.sampleRate, playheadPublished, beatsToNextPattern);
+        renderEngine = &preparePlayingPattern (p, clock, length / timing.sampleRate, timing.hostTimeMs, playheadPublished, beatsToNextPattern);
 
         if (mayEndEarly && beatsToNextPattern > 0.0)
-            partLength = std::min (partLength, boundarySample (timing, ppq, pickPpq + beatsToNextPattern, length));
+            untilBoundary = std::min (untilBoundary, samplesUntil (timing, ppq, pickPpq + beatsToNextPattern));
         // Another section follows only when one is queued or auto-advance moves on.
         if (mayEndEarly && (p.nextSectionIndex.load() >= 0 || (p.autoAdvanceActive && clock.sectionCount > 1)))
-            partLength = std::min (partLength, boundarySample (timing, ppq, clock.sectionEnd, length));
+            untilBoundary = std::min (untilBoundary, samplesUntil (timing, ppq, clock.sectionEnd));
+        if (untilBoundary > 0.0 && untilBoundary < (double)length)
+            partLength = (int)untilBoundary;
     }
     else
     {
@@ -385,16 +420,17 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
 
     const double effectiveBpm = timing.hostTempo * shape.factor;
     const double startBeat = ppq * shape.factor;
-    p.effectiveBpm = effectiveBpm;
-    p.scaledPpq = startBeat;
+    p.effectiveBpm.store (effectiveBpm, std::memory_order_release);
+    p.scaledPpq.store (startBeat, std::memory_order_release);
 
     TransportSnapshot transport;
     transport.playing = true;
     transport.scaledPpq = startBeat;
     transport.beatsPerSecond = effectiveBpm / 60.0;
     transport.blockSeconds = length / timing.sampleRate;
-    transport.hostTimeMs = juce::Time::getMillisecondCounterHiRes();
+    transport.hostTimeMs = timing.hostTimeMs;
     p.transportSnapshot.publish (transport);
+    p.snapshotsAreReset = false;
 
     BlockInputs inputs;
     inputs.startBeat = startBeat;
@@ -405,6 +441,10 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
     inputs.drift = shape.drift;
     inputs.chaos = shape.chaos;
     inputs.muteMask = muteMaskOf (p);
+    // Early hits are looked for up to the next pattern's start: after it, another pattern plays.
+    const auto partStart = p.blockStartSample + offset;
+    inputs.lookAhead = (int)juce::jlimit (0.0, (double)maxEarlySamples (shape.drift, timing.sampleRate), untilBoundary - partLength);
+    inputs.lookedAhead = (int)juce::jlimit<std::int64_t> (0, std::numeric_limits<int>::max(), p.lookedAheadUntil - partStart);
 
     auto& rows = *p.playingRows;
     if (renderEngine == &p.audioEngine)
@@ -420,7 +460,9 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
     }
 
     renderBlockEvents (rows, inputs, *p.blockEvents);
+    p.lookedAheadUntil = std::max (p.lookedAheadUntil, partStart + partLength + inputs.lookAhead);
     releaseStaleNotes (rows, inputs.muteMask, *p.soundingNotes, midi, offset);
+    p.pendingHits->exchange (*p.blockEvents, partStart, partLength, inputs.muteMask);
     for (auto& event : *p.blockEvents)
         event.samplePosition += offset;
     emitNoteEvents (*p.blockEvents, *p.soundingNotes, midi);
@@ -448,7 +490,7 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
     }
 
     const bool playing = position->getIsPlaying();
-    p.hostPlaying = playing;
+    p.hostPlaying.store (playing, std::memory_order_release);
     p.telemetryClient.recordHostPlayback (numSamples, playing);
 
     // A tempo the host reports that no block can be timed with stops playback; none at all keeps
@@ -456,10 +498,10 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
     const auto bpm = position->getBpm();
     const bool tempoUsable = !bpm.hasValue() || isPositiveFinite (*bpm);
     if (bpm.hasValue() && tempoUsable)
-        p.hostTempo = *bpm;
+        p.hostTempo.store (*bpm, std::memory_order_release);
     BlockTiming timing;
-    timing.hostTempo = p.hostTempo;
-    p.effectiveBpm = timing.hostTempo * speedParameterFactor (p.speedValue);
+    timing.hostTempo = p.hostTempo.load (std::memory_order_relaxed);
+    p.effectiveBpm.store (timing.hostTempo * speedParameterFactor (p.speedValue), std::memory_order_release);
 
     const auto ppqPosition = position->getPpqPosition();
     if (!playing || !ppqPosition.hasValue() || !std::isfinite (*ppqPosition) || !tempoUsable || !isPositiveFinite (sampleRate))
@@ -476,9 +518,13 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
     timing.sampleRate = sampleRate;
     timing.samplesPerHostBeat = 60.0 * sampleRate / timing.hostTempo;
     timing.blockBeats = numSamples / timing.samplesPerHostBeat;
+    timing.hostTimeMs = juce::Time::getMillisecondCounterHiRes();
 
     if (p.hasLastHostPosition && std::abs (timing.ppq - p.expectedHostPpq) > 0.001)
+    {
+        dropPendingHits (p);
         p.sendAllSoundingNotesOff (midi);
+    }
 
     int done = 0;
     for (int part = 1;; ++part)
@@ -508,6 +554,7 @@ void VexlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     // After the sequencer's events, whatever the transport does.
     auditionQueue.process (midi, numSamples, sampleRate);
+    blockStartSample += numSamples;
 }
 
 void VexlaAudioProcessor::sendAllSoundingNotesOff (juce::MidiBuffer& midi)
@@ -523,14 +570,18 @@ void VexlaAudioProcessor::prepareToPlay (double sampleRate, int)
     hasLastHostPosition = false;
     lastHostPpq = -1.0;
     forgetLoadedPattern (*this);
+    dropPendingHits (*this);
+    blockStartSample = 0;
     playheadSnapshot.publishReset();
     transportSnapshot.publishReset();
+    snapshotsAreReset = true;
     soundingNotes->clear();
 }
 
 void VexlaAudioProcessor::releaseResources()
 {
     soundingNotes->clear();
+    dropPendingHits (*this);
     auditionQueue.stopAll();
     hostMidiNoteActivity.reset();
 }

@@ -300,21 +300,56 @@ TEST_F (RendererFixture, HumanizeSwingsOddStepsAndShapesVelocities)
     }
 }
 
-TEST_F (RendererFixture, SwingOrDriftPastTheBlockEndLandsOnItsLastSample)
+TEST_F (RendererFixture, HitsLandOnTheirExactSampleWhicheverBlockHoldsTheirStep)
 {
+    // Swing takes the hit at 6000 to 10500, past the block's end: it keeps that position, for
+    // the caller to carry, and the next block does not play it again.
     setRow (Vexla::BD, hits ({1}, 100));
-    auto in = blockAt (0.0, 7000); // the hit is at 6000, swing would take it to 10500
+    auto in = blockAt (0.0, 7000);
     in.humanize = 1.0f;
     renderBlockEvents (engine, in, *events);
     ASSERT_EQ (events->size(), 1);
-    EXPECT_EQ ((*events)[0].samplePosition, 6999);
+    EXPECT_EQ ((*events)[0].samplePosition, 10500);
 
-    // The next block does not play it again.
-    renderBlockEvents (
-        engine, [&]
-        { auto next = in; next.startBeat = 7000 / spb120; return next; }(),
-        *events);
+    auto next = in;
+    next.startBeat = 7000 / spb120;
+    renderBlockEvents (engine, next, *events);
     EXPECT_EQ (events->size(), 0);
+
+    // A step whose drift pulls its hit early, into the block before the one holding the step:
+    // that block finds it by looking ahead; the block holding the step then skips it, unless no
+    // block looked that far (the start of playback), when it sounds on the block's first sample.
+    int step = 0, early = 0;
+    for (int k = 0; k < 16 && early > -300; ++k)
+    {
+        step = k;
+        early = (int)std::trunc ((double)(unitOf (Vexla::BD, (std::uint32_t)k, PlaybackSalt::hitTimingDrift) - 0.5f) * 30.0 * 48.0);
+    }
+    ASSERT_LE (early, -300);
+    setRow (Vexla::BD, hits ({step}, 100));
+    const int nominal = step * 6000;
+
+    auto before = blockAt (0.0, nominal - 100);
+    before.drift = 1.0f;
+    before.lookAhead = 720;
+    renderBlockEvents (engine, before, *events);
+    ASSERT_EQ (events->size(), 1);
+    EXPECT_EQ ((*events)[0].samplePosition, nominal + early);
+
+    before.lookAhead = 50; // another pattern starts before the step
+    renderBlockEvents (engine, before, *events);
+    EXPECT_EQ (events->size(), 0);
+
+    auto holding = blockAt ((nominal - 100) / spb120, 512);
+    holding.drift = 1.0f;
+    holding.lookedAhead = 620;
+    renderBlockEvents (engine, holding, *events);
+    EXPECT_EQ (events->size(), 0);
+
+    holding.lookedAhead = 0;
+    renderBlockEvents (engine, holding, *events);
+    ASSERT_EQ (events->size(), 1);
+    EXPECT_EQ ((*events)[0].samplePosition, 0);
 }
 
 TEST_F (RendererFixture, DriftMovesHitsWithinTheirRange)
@@ -462,7 +497,8 @@ TEST_F (RendererFixture, ConsecutiveBlocksPlayEveryHitExactlyOnce)
         EXPECT_GE (whole.size(), 6u);
         EXPECT_EQ (split, whole) << c.sampleRate << " Hz " << c.bpm << " BPM, blocks of " << c.blockSize;
 
-        // With swing, drift and chaos positions may clamp at block edges, but every hit still sounds once.
+        // With swing, drift and chaos, hits land where they land (the processor carries late ones
+        // and looks ahead for early ones), but every hit still sounds once.
         in.humanize = 0.6f;
         in.drift = 0.8f;
         in.chaos = 0.5f;
