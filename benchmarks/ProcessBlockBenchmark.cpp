@@ -81,6 +81,25 @@ juce::var songFor (Scenario scenario)
     return vexla::test::busySong();
 }
 
+/** The median time an empty timed region reads (two clock reads), subtracted from every block
+    time: on a virtual machine the clock alone takes tens of nanoseconds. */
+double timerOverheadNs()
+{
+    static const double overhead = []
+    {
+        std::vector<double> times (200000);
+        for (auto& t : times)
+        {
+            const auto started = std::chrono::steady_clock::now();
+            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+            t = elapsed.count() * 1.0e9;
+        }
+        std::nth_element (times.begin(), times.begin() + (std::ptrdiff_t)times.size() / 2, times.end());
+        return times[times.size() / 2];
+    }();
+    return overhead;
+}
+
 double percentile (std::vector<double>& values, double fraction)
 {
     if (values.empty())
@@ -91,10 +110,10 @@ double percentile (std::vector<double>& values, double fraction)
 }
 
 /** processBlock at 48 kHz and 120 BPM, the position advancing through a four-minute song and
-    then from the top again (a jump, as a looping host makes). Each block is timed on its own:
-    the reported time is per block; "p50_ns" and "p99_ns" are the median and 99th percentile of
-    the block times, "budget" the median as a share of the block's own duration (its real-time
-    budget). */
+    then from the top again (a jump, as a looping host makes). Each block is timed on its own,
+    less the timer's own cost ("timer_ns"): the reported time is per block; "p50_ns" and
+    "p99_ns" are the median and 99th percentile of the block times, "budget" the median as a
+    share of the block's own duration (its real-time budget). */
 void processBlockAt48k (benchmark::State& state, Scenario scenario)
 {
     const int blockSize = (int)state.range (0);
@@ -126,6 +145,7 @@ void processBlockAt48k (benchmark::State& state, Scenario scenario)
 
     const double beatsPerBlock = blockSeconds * tempo / 60.0;
     const auto blocksPerSong = std::max<std::int64_t> (1, (std::int64_t) (480.0 / beatsPerBlock));
+    const auto overheadNs = timerOverheadNs();
     std::vector<double> times;
     times.reserve (1 << 22);
     std::int64_t blocks = 0;
@@ -138,9 +158,10 @@ void processBlockAt48k (benchmark::State& state, Scenario scenario)
         const auto started = std::chrono::steady_clock::now();
         processor.processBlock (audio, midi);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-        state.SetIterationTime (elapsed.count());
+        const auto ns = std::max (0.0, elapsed.count() * 1.0e9 - overheadNs);
+        state.SetIterationTime (ns * 1.0e-9);
         if (times.size() < times.capacity())
-            times.push_back (elapsed.count() * 1.0e9);
+            times.push_back (ns);
         events += midi.getNumEvents();
         benchmark::DoNotOptimize (midi);
     }
@@ -150,6 +171,7 @@ void processBlockAt48k (benchmark::State& state, Scenario scenario)
     state.counters["p99_ns"] = percentile (times, 0.99);
     state.counters["budget"] = median * 1.0e-9 / blockSeconds;
     state.counters["events_per_block"] = (double)events / (double)std::max<std::int64_t> (blocks, 1);
+    state.counters["timer_ns"] = overheadNs;
 }
 
 void blockSizes (benchmark::internal::Benchmark* benchmark)

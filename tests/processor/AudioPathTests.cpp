@@ -1,5 +1,6 @@
 #include "bridge/ApplyPortableProject.h"
 #include "processor/ParameterLayout.h"
+#include "processor/ProcessorControl.h"
 #include "processor/ProcessorFixture.h"
 #include "support/AllocationCounter.h"
 #include "support/BlockDriver.h"
@@ -18,18 +19,6 @@ namespace
 {
 /** A sixteenth at 120 BPM and 48 kHz: each block holds one kick, on its first sample. */
 constexpr int stepSamples = 6000;
-
-void setParameter (VexlaAudioProcessor& processor, const char* id, float raw)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (raw));
-}
-
-void applyProject (VexlaAudioProcessor& processor, const juce::var& project)
-{
-    const auto applied = applyPortableProject (processor, project);
-    ASSERT_TRUE (applied.wasOk()) << applied.getErrorMessage();
-}
 
 /** A kick on every sixteenth, on the General MIDI kit's channel 10. */
 std::vector<ScenarioRow> everySixteenth() { return {{"BD", 0, 36, "xxxxxxxxxxxxxxxx", {}}}; }

@@ -1,6 +1,7 @@
 #include "bridge/ApplyPortableProject.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PlaybackHash.h"
+#include "processor/ProcessorControl.h"
 #include "processor/ProcessorFixture.h"
 #include "support/AllocationCounter.h"
 #include "support/BlockDriver.h"
@@ -16,18 +17,6 @@ using Events = std::vector<MidiEvent>;
 
 namespace
 {
-void setParameter (VexlaAudioProcessor& processor, const char* id, float raw)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (raw));
-}
-
-void applyProject (VexlaAudioProcessor& processor, const juce::var& project)
-{
-    const auto applied = applyPortableProject (processor, project);
-    ASSERT_TRUE (applied.wasOk()) << applied.getErrorMessage();
-}
-
 bool isNoteOn (const MidiEvent& e) { return (e.status & 0xF0) == 0x90; }
 
 /** The note-on positions of one note, in order. */

@@ -1,6 +1,7 @@
 #include "bridge/ApplyPortableProject.h"
 #include "processor/NoteCapture.h"
 #include "processor/ParameterLayout.h"
+#include "processor/ProcessorControl.h"
 #include "processor/ProcessorFixture.h"
 #include "support/AllocationCounter.h"
 #include "support/BlockDriver.h"
@@ -20,18 +21,6 @@ namespace
 std::int64_t samplesOf (double beats, double sampleRate)
 {
     return (std::int64_t)std::llround (beats * sampleRate / 2.0);
-}
-
-void setParameter (VexlaAudioProcessor& processor, const char* id, float raw)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (raw));
-}
-
-void applyProject (VexlaAudioProcessor& processor, const juce::var& project)
-{
-    const auto applied = applyPortableProject (processor, project);
-    ASSERT_TRUE (applied.wasOk()) << applied.getErrorMessage();
 }
 
 /** The scenarios at a table of sample rates and block sizes, including sizes that put steps
@@ -697,8 +686,8 @@ TEST (SequencerThreads, ProcessBlockPlaysWhileTheEditorEdits)
 
 TEST (SequencerVariations, HumanizeDriftAndChaosPlayTheSameHitsWhateverTheBlockSize)
 {
-    // Swing and drift may pull a hit onto the last sample of its block, so positions can differ
-    // between block sizes; which hits sound, and how loud, may not.
+    // Which hits sound, and how loud, does not depend on the block size (where they land is
+    // checked on its own by the exact-timing tests).
     const auto noteOnsAt = [] (int blockSize)
     {
         auto processor = makeProcessor();
