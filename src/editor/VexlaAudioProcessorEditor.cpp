@@ -171,6 +171,7 @@ VexlaAudioProcessorEditor::~VexlaAudioProcessorEditor()
     processor.sectionSelectCallback = nullptr;
     vblankAttachment.reset();
     themeMenu.reset();
+    openGLButton.reset();
     midiSaveController.cancel();
     removeMouseListener (keyboardFocusListener.get());
     setLookAndFeel (nullptr);

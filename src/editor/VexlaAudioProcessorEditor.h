@@ -18,7 +18,9 @@
 #include "trovik/services/SupportDialog.h"
 #include "trovik/services/WelcomeDialog.h"
 #include "trovik/ui/BrandTitle.h"
+#include "trovik/ui/EditorScaling.h"
 #include "trovik/ui/KeyboardNavigationFocus.h"
+#include "trovik/ui/OpenGLRendering.h"
 #include "trovik/ui/PopupMenuPlacement.h"
 #include "trovik/ui/RoundedShapes.h"
 #include "trovik/ui/SmoothViewport.h"
@@ -296,6 +298,8 @@ private:
     FillModeButtonLookAndFeel fillModeButtonLookAndFeel;
     ContentWrapper contentWrapper;
     std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
+    std::unique_ptr<trovik::EditorScaling> zoomControl;
+    std::unique_ptr<trovik::OpenGLRendering> openGLButton;
     std::unique_ptr<trovik::ThemeMenu> themeMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlaAudioProcessorEditor)

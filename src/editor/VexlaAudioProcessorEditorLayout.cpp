@@ -12,6 +12,9 @@ void VexlaAudioProcessorEditor::paint (juce::Graphics& g)
 
 void VexlaAudioProcessorEditor::resized()
 {
+    if (zoomControl != nullptr)
+        zoomControl->editorResized();
+
     // The width alone decides the scale: a host that imposes another height gets a band of the
     // editor's own background below or a cut-off bottom, never a distorted window.
     const auto scale = (float)getWidth() / (float)EditorLayout::logicalWidth;
@@ -39,6 +42,8 @@ void VexlaAudioProcessorEditor::layoutChildren()
 EditorLayoutInputs VexlaAudioProcessorEditor::makeLayoutInputs() const
 {
     EditorLayoutInputs inputs;
+    if (zoomControl != nullptr)
+        inputs.zoomFactor = (float)zoomControl->getScale();
     inputs.titleWidth = brandTitle.getPreferredWidth ((float)EditorLayout::titleHeight);
     inputs.hasHelpButton = helpButton != nullptr;
     inputs.hasJsonButton = jsonButton != nullptr;
