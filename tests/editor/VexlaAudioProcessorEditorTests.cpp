@@ -87,6 +87,15 @@ struct EditorTestAccess
                 {"statusLabel", &e.statusLabel}};
     }
 
+    /** A zoom control at its default zoom (1.0), as the window's later start-up creates it. */
+    static void addZoomControl (Editor& e, juce::ComponentBoundsConstrainer& constrainer)
+    {
+        trovik::EditorScalingConfig config;
+        config.logicalWidth = EditorLayout::logicalWidth;
+        config.logicalHeight = EditorLayout::logicalHeight;
+        e.zoomControl = std::make_unique<trovik::EditorScaling> (e, constrainer, "TROVIK/Vexla", config);
+    }
+
     static bool muteIsAttached (Editor& e, int i) { return e.muteAttachments[i] != nullptr; }
 
     static juce::Component& row (Editor& e, int i) { return *e.instrumentRows[i]; }
@@ -230,6 +239,21 @@ TEST (EditorLayoutApplied, WithoutAZoomControlTheContentRunsTo508AndOnlyChildren
 
     EXPECT_EQ (Access::presetSelectOverlay (editor).getBounds(), Rect (0, 0, 960, 518));
     EXPECT_EQ (Access::kitOverlay (editor).getBounds(), Rect (1, 2, 3, 4));
+}
+
+TEST (EditorLayoutApplied, AtTheZoomControlsDefaultZoomTheRowsAreThoseOfTheTable)
+{
+    VexlaAudioProcessor processor;
+    VexlaAudioProcessorEditor editor (processor);
+    juce::ComponentBoundsConstrainer constrainer;
+    Access::addZoomControl (editor, constrainer);
+    editor.layoutChildren();
+
+    EXPECT_EQ (Access::areas (editor)[5], juce::Rectangle<int> (10, 472, 940, 28)) << "status bar ends at 500";
+    const int rowY[] = {151, 191, 231, 272, 312, 352};
+    const int rowH[] = {40, 40, 41, 40, 40, 40};
+    for (int i = 0; i < EditorLayout::rowCount; ++i)
+        EXPECT_EQ (Access::row (editor, i).getBounds(), juce::Rectangle<int> (16, rowY[i], 160, rowH[i])) << "row " << i;
 }
 
 bool near (juce::Colour a, juce::Colour b)
