@@ -341,8 +341,13 @@ TEST (EditorBackground, TheWidthAloneScalesTheContentAndTheEditorsBaseFillsTheRe
     for (const auto y : {519, 560, 599})
         EXPECT_TRUE (near (image.getPixelAt (480, y), roleAt (theme::role::base))) << y;
 
-    editor.setSize (1920, 700);
+    // At zoom 2 the separator is still one pixel row of the window.
+    editor.setSize (1920, 1036);
     EXPECT_EQ (wrapper.getTransform(), juce::AffineTransform::scale (2.0f));
+    const auto zoomed = editor.createComponentSnapshot (editor.getLocalBounds());
+    EXPECT_TRUE (near (zoomed.getPixelAt (960, 100), roleAt (theme::role::surface2)));
+    EXPECT_TRUE (near (zoomed.getPixelAt (960, 99), roleAt (theme::role::base)));
+    EXPECT_TRUE (near (zoomed.getPixelAt (960, 101), roleAt (theme::role::base)));
 }
 
 /** Renders the whole window into PNGs for a person to look at, when VEXLA_EDITOR_PNG_DIR names a folder. */
