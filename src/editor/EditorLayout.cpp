@@ -47,7 +47,6 @@ constexpr int rightFooterX = 650;
 constexpr int rightFooterWidth = 300;
 constexpr int statusTextInsetX = 12;
 constexpr int statusTextInsetY = 2;
-constexpr int statusControlHeight = 24;
 constexpr int statusControlGap = 8;
 constexpr int displayMenuTextPadding = 8;
 constexpr int themeButtonTextPadding = 39;
@@ -203,7 +202,7 @@ void EditorLayout::layOutStatusBar (const EditorLayoutInputs& inputs)
     const auto takeFromRight = [this] (float textWidth, int padding)
     {
         const auto w = juce::jmin (juce::roundToInt (textWidth) + padding, statusTextArea.getWidth());
-        const auto h = juce::jmin (statusTextArea.getHeight(), statusControlHeight);
+        const auto h = juce::jmin (statusTextArea.getHeight(), EditorLayout::statusControlHeight);
         const juce::Rectangle<int> bounds{statusTextArea.getRight() - w,
                                           statusTextArea.getY() + (statusTextArea.getHeight() - h) / 2,
                                           w,

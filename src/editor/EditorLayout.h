@@ -42,6 +42,9 @@ struct EditorLayout
     static constexpr int resizeCornerSize = 18;
     /** The header's height, which the brand title's preferred width is measured for. */
     static constexpr int titleHeight = 30;
+    /** Height of the display menu and theme button in the status bar; their font is the one
+        their look-and-feel gives a button of this height. */
+    static constexpr int statusControlHeight = 24;
     static constexpr int rowCount = 6;
     static constexpr int songChipWidth = 128;
     enum KnobColumn

@@ -170,6 +170,7 @@ VexlaAudioProcessorEditor::~VexlaAudioProcessorEditor()
     // Cut every path back into the editor first; the processor keeps running.
     processor.sectionSelectCallback = nullptr;
     vblankAttachment.reset();
+    displayMenu.reset();
     themeMenu.reset();
     openGLButton.reset();
     midiSaveController.cancel();

@@ -18,6 +18,7 @@
 #include "trovik/services/SupportDialog.h"
 #include "trovik/services/WelcomeDialog.h"
 #include "trovik/ui/BrandTitle.h"
+#include "trovik/ui/DisplayMenu.h"
 #include "trovik/ui/EditorScaling.h"
 #include "trovik/ui/KeyboardNavigationFocus.h"
 #include "trovik/ui/OpenGLRendering.h"
@@ -301,6 +302,7 @@ private:
     std::unique_ptr<trovik::EditorScaling> zoomControl;
     std::unique_ptr<trovik::OpenGLRendering> openGLButton;
     std::unique_ptr<trovik::ThemeMenu> themeMenu;
+    std::unique_ptr<trovik::DisplayMenu> displayMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlaAudioProcessorEditor)
 };

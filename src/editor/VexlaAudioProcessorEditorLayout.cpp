@@ -36,7 +36,18 @@ void VexlaAudioProcessorEditor::resized()
 
 void VexlaAudioProcessorEditor::layoutChildren()
 {
-    applyLayout (EditorLayout (makeLayoutInputs()));
+    auto inputs = makeLayoutInputs();
+    if (displayMenu != nullptr)
+    {
+        // The display menu stands in for the zoom control, the theme menu and the OpenGL switch;
+        // it and its theme button share the theme button's font.
+        displayMenu->attachToHeader();
+        auto& themeButton = displayMenu->getThemeButton();
+        const auto font = themeButton.getLookAndFeel().getTextButtonFont (themeButton, EditorLayout::statusControlHeight);
+        inputs.displayMenuTextWidth = font.getStringWidthFloat (displayMenu->getButtonText());
+        inputs.themeButtonTextWidth = font.getStringWidthFloat (themeButton.getButtonText());
+    }
+    applyLayout (EditorLayout (inputs));
 }
 
 EditorLayoutInputs VexlaAudioProcessorEditor::makeLayoutInputs() const
@@ -87,6 +98,12 @@ void VexlaAudioProcessorEditor::applyLayout (const EditorLayout& layout)
         place (revertButton.get(), layout.revertButton);
         songRowViewport.setBounds (layout.songRowViewport);
         songRow->setSize (layout.songRowWidthInViewport, EditorLayout::songRowHeight);
+    }
+
+    if (displayMenu != nullptr)
+    {
+        displayMenu->setBounds (layout.displayMenu);
+        displayMenu->getThemeButton().setBounds (layout.themeButton);
     }
 
     // The status line is placed by the status display once it has text.

@@ -96,6 +96,20 @@ struct EditorTestAccess
         e.zoomControl = std::make_unique<trovik::EditorScaling> (e, constrainer, "TROVIK/Vexla", config);
     }
 
+    /** The zoom control, the theme menu and the display menu as the window's later start-up
+        adds them to the wrapper (or to the editor while the wrapper is not in use). */
+    static trovik::DisplayMenu& addDisplayControls (Editor& e, juce::ComponentBoundsConstrainer& constrainer)
+    {
+        addZoomControl (e, constrainer);
+        e.themeMenu = std::make_unique<trovik::ThemeMenu> ("TROVIK/Vexla", juce::File());
+        e.displayMenu = std::make_unique<trovik::DisplayMenu> (*e.zoomControl, *e.themeMenu, nullptr);
+        auto& parent = e.contentWrapper.getParentComponent() != nullptr ? static_cast<juce::Component&> (e.contentWrapper) : e;
+        parent.addChildComponent (*e.zoomControl);
+        parent.addChildComponent (*e.themeMenu);
+        parent.addAndMakeVisible (*e.displayMenu);
+        return *e.displayMenu;
+    }
+
     static bool muteIsAttached (Editor& e, int i) { return e.muteAttachments[i] != nullptr; }
 
     static juce::Component& row (Editor& e, int i) { return *e.instrumentRows[i]; }
@@ -256,6 +270,29 @@ TEST (EditorLayoutApplied, AtTheZoomControlsDefaultZoomTheRowsAreThoseOfTheTable
         EXPECT_EQ (Access::row (editor, i).getBounds(), juce::Rectangle<int> (16, rowY[i], 160, rowH[i])) << "row " << i;
 }
 
+TEST (EditorLayoutApplied, TheDisplayMenuAndThemeButtonTakeTheStatusBarFromTheRight)
+{
+    VexlaAudioProcessor processor;
+    VexlaAudioProcessorEditor editor (processor);
+    juce::ComponentBoundsConstrainer constrainer;
+    auto& displayMenu = Access::addDisplayControls (editor, constrainer);
+    editor.layoutChildren();
+
+    auto& themeButton = displayMenu.getThemeButton();
+    EXPECT_TRUE (displayMenu.isInHeader());
+    EXPECT_EQ (themeButton.getParentComponent(), displayMenu.getParentComponent());
+    EXPECT_TRUE (themeButton.isVisible());
+
+    EXPECT_EQ (displayMenu.getRight(), 938);
+    EXPECT_EQ (displayMenu.getY(), 474);
+    EXPECT_EQ (displayMenu.getHeight(), 24);
+    EXPECT_GT (displayMenu.getWidth(), 8);
+    EXPECT_EQ (themeButton.getRight(), displayMenu.getX() - 8);
+    EXPECT_EQ (themeButton.getY(), 474);
+    EXPECT_GT (themeButton.getWidth(), 39);
+    EXPECT_EQ (Access::areas (editor)[6], juce::Rectangle<int> (22, 474, themeButton.getX() - 8 - 22, 24)) << "status text area";
+}
+
 bool near (juce::Colour a, juce::Colour b)
 {
     const auto diff = [] (juce::uint8 x, juce::uint8 y)
@@ -363,6 +400,8 @@ TEST (EditorRendering, WritesTheWindowInTheDefaultAndALightTheme)
         VexlaAudioProcessor processor;
         VexlaAudioProcessorEditor editor (processor);
         Access::moveChildrenIntoWrapper (editor);
+        juce::ComponentBoundsConstrainer constrainer;
+        Access::addDisplayControls (editor, constrainer);
         editor.setSize (960, 518);
 
         const auto file = juce::File (folder).getChildFile (juce::String ("editor-") + mode + ".png");
