@@ -48,8 +48,14 @@ juce::PopupMenu::Options adjustOptions (const juce::PopupMenu::Options& options)
     const auto regionBottom = opensUpwards ? y : usableHeight + margin;
     const auto regionHeight = regionBottom - regionTop;
 
+    // JUCE keeps a hosted menu's target inside the host less the menu border: the host reaches
+    // that far towards the control, or the strip beside the control would be cut away and the
+    // menu would open at the host's corner.
+    const auto border = options.getTargetComponent()->getLookAndFeel().getPopupMenuBorderSizeWithOptions (options);
     if (regionHeight >= minimumRegionHeight)
-        host->setBounds (margin, regionTop, usableWidth, regionHeight);
+        host->setBounds (juce::Rectangle<int> (margin, regionTop, usableWidth, regionHeight)
+                             .withTrimmedTop (opensUpwards ? 0 : -border)
+                             .withTrimmedBottom (opensUpwards ? -border : 0));
     else
         host->setBounds (margin, margin, usableWidth, usableHeight);
     host->toFront (false);

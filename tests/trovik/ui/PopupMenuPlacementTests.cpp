@@ -41,13 +41,13 @@ TEST (PopupMenuPlacement, MenusOpenInsideTheWindowNextToTheirControl)
     };
     // Even coordinates, so the scaled window's screen areas are whole pixels too.
     const Case cases[] = {
-        {"lower half opens upwards", {100, 400, 80, 24}, Direction::upwards, {4, 4, 952, 396}, {100, 399, 80, 1}},
-        {"upper half opens downwards", {100, 50, 80, 24}, Direction::downwards, {4, 74, 952, 440}, {100, 74, 80, 1}},
-        {"centre exactly at the middle opens downwards", {100, 246, 80, 26}, Direction::downwards, {4, 272, 952, 242}, {100, 272, 80, 1}},
+        {"lower half opens upwards", {100, 400, 80, 24}, Direction::upwards, {4, 4, 952, 398}, {100, 399, 80, 1}},
+        {"upper half opens downwards", {100, 50, 80, 24}, Direction::downwards, {4, 72, 952, 442}, {100, 74, 80, 1}},
+        {"centre exactly at the middle opens downwards", {100, 246, 80, 26}, Direction::downwards, {4, 270, 952, 244}, {100, 272, 80, 1}},
         {"less than 48 below: the whole window", {100, 10, 80, 480}, Direction::downwards, {4, 4, 952, 510}, {100, 490, 80, 1}},
         {"less than 48 above: the whole window", {100, 30, 80, 470}, Direction::upwards, {4, 4, 952, 510}, {100, 29, 80, 1}},
-        {"a control past the left edge is pulled in", {-20, 60, 50, 20}, Direction::downwards, {4, 80, 952, 434}, {4, 80, 50, 1}},
-        {"a control wider than the window", {0, 450, 2000, 20}, Direction::upwards, {4, 4, 952, 446}, {4, 449, 952, 1}},
+        {"a control past the left edge is pulled in", {-20, 60, 50, 20}, Direction::downwards, {4, 78, 952, 436}, {4, 80, 50, 1}},
+        {"a control wider than the window", {0, 450, 2000, 20}, Direction::upwards, {4, 4, 952, 448}, {4, 449, 952, 1}},
     };
 
     for (const auto scale : {1.0f, 1.5f})
@@ -67,6 +67,9 @@ TEST (PopupMenuPlacement, MenusOpenInsideTheWindowNextToTheirControl)
             EXPECT_EQ (adjusted.getItemThatMustBeVisible(), 0);
             EXPECT_EQ (window.host.getBounds(), c.hostBounds);
             EXPECT_EQ (adjusted.getTargetScreenArea(), window.content.localAreaToGlobal (c.strip));
+            // JUCE cuts a hosted menu's target to the host less the menu border: wholly outside it the
+            // menu would open at the host's corner instead of beside the control.
+            EXPECT_TRUE (window.host.getBounds().reduced (window.control.getLookAndFeel().getPopupMenuBorderSize()).intersects (c.strip));
         }
     }
 }
