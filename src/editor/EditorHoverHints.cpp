@@ -1,6 +1,6 @@
 #include "editor/EditorHoverHints.h"
 
-#include "trovik/ui/KeyNames.h"
+#include "editing/GridHintText.h"
 
 namespace EditorHoverHints
 {
@@ -31,8 +31,7 @@ juce::String gridText (const Context& context)
     if (context.gridTooltip.isNotEmpty())
         return context.gridTooltip;
 
-    return juce::String (trovik::KeyNames::option) + juce::String (juce::CharPointer_UTF8 ("-drag Chance (5%) | Click Normal \xc2\xb7 Ctrl Calm \xc2\xb7 Shift Accent \xc2\xb7 "
-                                                                                           "Right-click Remove \xc2\xb7 Ctrl Right-click Revert \xc2\xb7 Scroll Ratchet"));
+    return GridHintText::gestureSummary();
 }
 
 juce::String plural (int count, const char* word)

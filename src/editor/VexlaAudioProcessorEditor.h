@@ -6,6 +6,7 @@
 #include "editing/SongRowComponent.h"
 #include "editor/EditorLayout.h"
 #include "editor/HelpComponent.h"
+#include "editor/StatusLine.h"
 #include "engine/UndoHistory.h"
 #include "library/KeyboardFocusMouseListener.h"
 #include "library/PresetSelectOverlay.h"
@@ -135,6 +136,7 @@ public:
 
 private:
     friend struct EditorTestAccess;
+    friend struct EditorTimerTestAccess;
 
     /** Sets the editor's accent (teal) before any member exists, so every child is themed with it. */
     static juce::Component& withEditorAccent (juce::Component& editor);
@@ -178,6 +180,23 @@ private:
     void onSpeedChanged();
     void onChaosChanged();
     void toggleAutoAdvance();
+
+    // Status line and hover hints
+    /** Puts the text on the status line at once, in its place in the status bar. */
+    void showStatusText (const juce::String& text, juce::Colour colour);
+    /** Empties the status line and gives it no size. */
+    void hideStatusText();
+    /** Reports an action's outcome: the text owns the status line until durationMs have passed. */
+    void showTimedStatus (const juce::String& text, juce::Colour colour, juce::uint32 durationMs = StatusLine::timedMessageMs);
+    /** The hint of a control that explains itself on the status line; none for other components. */
+    std::optional<juce::String> hoverHintFor (const juce::Component* component);
+    /** The tick's status line: the first of its rules that applies. */
+    void updateStatusLine (const juce::String& stripText, const juce::String& rowText);
+
+    // MIDI export
+    void saveMidiExport (const juce::File& file, const juce::String& label);
+    static void showMidiSaveResult (juce::Component::SafePointer<VexlaAudioProcessorEditor> editor,
+                                    const trovik::MidiFileSaveController::Result& result);
 
     // Control-state sync
     void syncFillButton();
@@ -250,6 +269,12 @@ private:
     // 32 - 37
     juce::String hoverText;
     juce::uint32 statusExpiryMs = 0;
+    /** The wrapping millisecond counter and the high-resolution time the status line and the
+        playhead read; tests replace them. */
+    std::function<juce::uint32()> millisecondCounter = []
+    { return juce::Time::getMillisecondCounter(); };
+    std::function<double()> highResolutionMs = []
+    { return juce::Time::getMillisecondCounterHiRes(); };
     juce::Rectangle<int> headerSeparatorArea, controlPanelArea, rowsPanelArea, leftFooterArea, rightFooterArea, statusBarArea, statusTextArea;
     int fillButtonState = -1;
     bool projectDirty = false;

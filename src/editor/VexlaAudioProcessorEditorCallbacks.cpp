@@ -3,8 +3,6 @@
 // The window's event handlers, its controls' callbacks and the kit overlay's hooks. Their
 // behaviour arrives with the parts of the window they serve; until then they do nothing.
 
-void VexlaAudioProcessorEditor::mouseEnter (const juce::MouseEvent&) {}
-void VexlaAudioProcessorEditor::mouseExit (const juce::MouseEvent&) {}
 void VexlaAudioProcessorEditor::mouseDown (const juce::MouseEvent&) {}
 bool VexlaAudioProcessorEditor::keyPressed (const juce::KeyPress&) { return false; }
 void VexlaAudioProcessorEditor::timerCallback() {}
@@ -14,14 +12,8 @@ void VexlaAudioProcessorEditor::showPresetHistory() {}
 void VexlaAudioProcessorEditor::resetPatternToBase() {}
 void VexlaAudioProcessorEditor::toggleFillMode() {}
 void VexlaAudioProcessorEditor::onInstrumentRowChanged() {}
-void VexlaAudioProcessorEditor::setHoverHintFromRowExport (const juce::String&) {}
-void VexlaAudioProcessorEditor::saveRowExport (const juce::File&, const juce::String&) {}
-void VexlaAudioProcessorEditor::showRowExportStatus (const juce::String&) {}
 void VexlaAudioProcessorEditor::onGridEdited() {}
 void VexlaAudioProcessorEditor::setHoverHintFromGrid (const juce::String&) {}
-void VexlaAudioProcessorEditor::setHoverHintFromAllRowsExport (const juce::String&) {}
-void VexlaAudioProcessorEditor::saveAllRowsExport (const juce::File&, const juce::String&) {}
-void VexlaAudioProcessorEditor::showAllRowsExportStatus (const juce::String&) {}
 void VexlaAudioProcessorEditor::toggleIndividualExports() {}
 void VexlaAudioProcessorEditor::openHelpDialog() {}
 void VexlaAudioProcessorEditor::shiftOctaveUp() {}
