@@ -82,7 +82,9 @@ TEST (EditorStatusLine, ARunningTimedMessageWinsAndTheLineGetsItsPlaceBack)
     f.tick();
     EXPECT_TRUE (f.showsText ("Status: Saved"));
     EXPECT_EQ (f.colour(), theme::readableRed());
-    EXPECT_FALSE (f.label().getInterceptsMouseClicks (nullptr, nullptr));
+    bool clicks = true, childClicks = true;
+    f.label().getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks || childClicks);
 
     *f.now += 1;
     f.tick();
