@@ -6,6 +6,7 @@
 #include "editing/SongRowComponent.h"
 #include "editor/EditorLayout.h"
 #include "editor/HelpComponent.h"
+#include "editor/PlayheadProgress.h"
 #include "editor/StatusLine.h"
 #include "engine/UndoHistory.h"
 #include "library/KeyboardFocusMouseListener.h"
@@ -193,6 +194,29 @@ private:
     /** The tick's status line: the first of its rules that applies. */
     void updateStatusLine (const juce::String& stripText, const juce::String& rowText);
 
+    // Timer tick and playhead
+    void updatePlayheadDisplay();
+    /** The display-refresh callback: the playhead only. */
+    void updatePlayheadOnVBlank();
+    /** Where the song row and the section strip show the playhead now. */
+    PlayheadProgress readPlayheadProgress();
+    /** While auto-advancing, makes the section and chip the host plays the edited ones. */
+    void followPlayingPosition (bool autoAdvance, bool hostPlaying);
+    /** Clears the hover hint and the song area's hover marks while an overlay covers the window. */
+    bool clearHoverUnderOverlays();
+
+    // Section editing that the tick and the keys run
+    void storeLiveSectionSettings();
+    void refreshSongRow();
+    void loadChainPattern (int chip, bool setSectionParameter, bool keepPendingEdit, bool restartHistory, bool keepFillAndSettings);
+    void refreshSectionStrip();
+    void updateEditMarkers();
+    void undoPatternEdit();
+    void redoPatternEdit();
+    void writeSectionChanges();
+    void revertSectionChanges();
+    void refreshProjectDirtyState();
+
     // MIDI export
     void saveMidiExport (const juce::File& file, const juce::String& label);
     static void showMidiSaveResult (juce::Component::SafePointer<VexlaAudioProcessorEditor> editor,
@@ -203,6 +227,8 @@ private:
     void updateExportToggleIcon();
     void updateKitButton();
     void updateMuteIcons();
+    void syncFromProcessor();
+    void showUpdateNotice();
 
     // Kit overlay hooks, in the order of its callback record
     std::vector<DeviceProfiles::DeviceProfile> listProfiles();

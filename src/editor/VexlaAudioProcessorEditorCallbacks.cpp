@@ -3,11 +3,6 @@
 // The window's event handlers, its controls' callbacks and the kit overlay's hooks. Their
 // behaviour arrives with the parts of the window they serve; until then they do nothing.
 
-void VexlaAudioProcessorEditor::mouseDown (const juce::MouseEvent&) {}
-bool VexlaAudioProcessorEditor::keyPressed (const juce::KeyPress&) { return false; }
-void VexlaAudioProcessorEditor::timerCallback() {}
-void VexlaAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*) {}
-
 void VexlaAudioProcessorEditor::showPresetHistory() {}
 void VexlaAudioProcessorEditor::resetPatternToBase() {}
 void VexlaAudioProcessorEditor::toggleFillMode() {}

@@ -22,7 +22,7 @@ struct StatusFixture
         now = Access::injectMillisecondCounter (editor, 100000);
     }
 
-    void tick() { Access::updateStatusLine (editor); }
+    void tick() { Access::tick (editor); }
     void setEditPending (bool pending)
     {
         const juce::ScopedLock hold (processor.selectionLock);

@@ -18,6 +18,27 @@ struct EditorTimerTestAccess
         return now;
     }
 
+    static std::shared_ptr<double> injectHighResolutionMs (Editor& e, double startMs)
+    {
+        auto now = std::make_shared<double> (startMs);
+        e.highResolutionMs = [now]
+        { return *now; };
+        return now;
+    }
+
+    static void tick (Editor& e) { e.timerCallback(); }
+    static PlayheadProgress readPlayheadProgress (Editor& e) { return e.readPlayheadProgress(); }
+    static std::pair<int, int> followedPlayPosition (Editor& e) { return e.followedPlayPosition; }
+    static juce::TextButton& autoAdvanceToggle (Editor& e) { return e.autoAdvanceButton; }
+    static juce::TextButton& kitButton (Editor& e) { return e.kitButton; }
+    static DeviceProfileOverlay& kitOverlay (Editor& e) { return *e.kitOverlay; }
+    static trovik::WelcomeDialog& addWelcomeDialog (Editor& e, trovik::TelemetryClient& client)
+    {
+        e.welcomeDialog = std::make_unique<trovik::WelcomeDialog> (client, trovik::WelcomeDialog::Config{});
+        e.addChildComponent (*e.welcomeDialog);
+        return *e.welcomeDialog;
+    }
+
     static juce::Label& statusLabel (Editor& e) { return e.statusLabel; }
     static juce::Rectangle<int> statusTextArea (Editor& e) { return e.statusTextArea; }
     static juce::uint32 statusExpiryMs (Editor& e) { return e.statusExpiryMs; }
@@ -25,7 +46,6 @@ struct EditorTimerTestAccess
     static bool& showIndividualExports (Editor& e) { return e.showIndividualExports; }
 
     static void showTimedStatus (Editor& e, const juce::String& text, juce::Colour colour) { e.showTimedStatus (text, colour); }
-    static void updateStatusLine (Editor& e) { e.updateStatusLine ({}, {}); }
     static std::optional<juce::String> hoverHintFor (Editor& e, const juce::Component* c) { return e.hoverHintFor (c); }
 
     static juce::Component& autoAdvanceButton (Editor& e) { return e.autoAdvanceButton; }
