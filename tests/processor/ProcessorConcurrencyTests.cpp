@@ -145,17 +145,24 @@ TEST (ProcessorConcurrency, HostSavesWhileTheAssistantAppliesStoreOneSong)
                                          everyStepProject ("Beta", "SN", {"Beta", "Beta 2"}, 0, "loopSection")};
 
     std::atomic<int> torn{0};
-    Loop host ([&]
-               {
-                   const auto state = savedState (*processor);
-                   const bool alphaSong = payloadOf (*state, "SectionedProject").contains ("Alpha");
-                   const bool alphaPattern = payloadOf (*state, "LivePattern").contains ("Alpha");
-                   if (alphaSong != alphaPattern)
-                       ++torn; });
-    // The window between installing the song and loading its first pattern is short: many rounds.
-    for (int i = 0; i < 2000; ++i)
+    const auto saveAndCheck = [&]
+    {
+        const auto state = savedState (*processor);
+        const bool alphaSong = payloadOf (*state, "SectionedProject").contains ("Alpha");
+        const bool alphaPattern = payloadOf (*state, "LivePattern").contains ("Alpha");
+        if (alphaSong != alphaPattern)
+            ++torn;
+    };
+    // The window between installing the song and loading its first pattern is short: many rounds,
+    // and several hosts saving at once.
+    std::vector<std::unique_ptr<Loop>> hosts;
+    for (int i = 0; i < 3; ++i)
+        hosts.push_back (std::make_unique<Loop> (saveAndCheck));
+    for (int i = 0; i < 4000; ++i)
         apply (*processor, songs[(size_t)i % 2]);
-    const int saves = host.stop();
+    int saves = 0;
+    for (auto& host : hosts)
+        saves += host->stop();
 
     EXPECT_GT (saves, 20);
     EXPECT_EQ (torn.load(), 0) << "of " << saves << " saves paired one song with the other's pattern";
@@ -265,13 +272,18 @@ TEST (ProcessorConcurrency, SavesExportsAndModeSwitchesOfTheLargestSongHoldTheEn
                                }
                                ppq += 64.0 / samplesPerBeat;
 
+                               ++entries;
+                               if (processor->editEngine.lock.tryEnter())
+                               {
+                                   processor->editEngine.lock.exit();
+                                   continue;
+                               }
+                               // Held by another thread: how long until it is free.
                                const auto before = std::chrono::steady_clock::now();
                                {
                                    const juce::SpinLock::ScopedLockType hold (processor->editEngine.lock);
                                }
-                               const auto waited = std::chrono::steady_clock::now() - before;
-                               ++entries;
-                               if (waited > std::chrono::microseconds (500))
+                               if (std::chrono::steady_clock::now() - before > std::chrono::microseconds (500))
                                    ++longWaits;
                            } });
 
@@ -289,8 +301,10 @@ TEST (ProcessorConcurrency, SavesExportsAndModeSwitchesOfTheLargestSongHoldTheEn
     EXPECT_GE (saves, 3);
     EXPECT_GE (exports, 3);
     ASSERT_GT (entries, 100);
-    // Copies of the song made under the lock hold it for milliseconds, so a large share of the
-    // entries would wait; a thread switch while another holds it briefly is rare.
-    EXPECT_LT (longWaits * 100, entries) << longWaits << " of " << entries << " entries waited over 0.5 ms";
+    // A copy of this song made under the lock holds it for about a millisecond, so most saves and
+    // exports would cost the audio thread a long wait; a thread switched out while it holds the
+    // lock for a pointer swap is rare.
+    EXPECT_LT (longWaits * 4, saves + exports) << longWaits << " of " << entries << " entries waited over 0.5 ms for another thread, during "
+                             << saves << " saves and " << exports << " exports";
     EXPECT_EQ (blockingLocks, 0u) << "the audio thread took a blocking lock";
 }
