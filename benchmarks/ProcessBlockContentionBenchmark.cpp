@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -71,9 +72,10 @@ private:
 };
 
 /** 10^5 blocks of 64 samples at 48 kHz, 120 BPM, of the largest song the bridge accepts (32
-    sections of 16 patterns, auto-advance), while one thread saves the host state and another
-    exports the song for the bridge in loops. Reports the slowest block, the 99th percentile and
-    the median in microseconds and the number of blocks over 100 us; a 64-sample block's
+    sections of 16 patterns, auto-advance), with a pause of 50 us after each block, while one
+    thread saves the host state and another exports the song for the bridge in loops. Reports
+    the slowest block, the 99th percentile and the median in microseconds and the number of
+    blocks over 100 us, also for the blocks that load no pattern ("steady_"); a 64-sample block's
     real-time budget is 1333 us. The blocks run at real-time priority where the system allows
     it ("realtime" is 1), as a host's audio thread does, so that the figures show waits for the
     other threads rather than the scheduler's choices on a busy machine. */
@@ -96,8 +98,11 @@ void processBlockWhileSavingAndExporting (benchmark::State& state)
     juce::MidiBuffer midi;
     midi.ensureSize (65536);
 
-    std::vector<double> micros;
+    // Blocks that start a pattern copy it from the song (the one copy the audio thread makes);
+    // the others are kept apart, as only a wait for another thread could make them slow.
+    std::vector<double> micros, steadyMicros;
     micros.reserve (blockCount);
+    steadyMicros.reserve (blockCount);
     std::int64_t saves = 0, exports = 0;
     bool realtime = false;
 
@@ -113,6 +118,7 @@ void processBlockWhileSavingAndExporting (benchmark::State& state)
         const AudioThreadPriority priority;
         realtime = priority.raised;
         const double beatsPerBlock = blockSize / sampleRate * 2.0;
+        std::pair<int, int> lastLoaded{-1, -1};
         for (int i = 0; i < blockCount; ++i)
         {
             transport.info.setPpqPosition (i * beatsPerBlock);
@@ -121,17 +127,30 @@ void processBlockWhileSavingAndExporting (benchmark::State& state)
             processor.processBlock (audio, midi);
             const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - started;
             micros.push_back (took.count());
+            const auto loaded = std::make_pair (processor.loadedSectionIndex.load(), processor.loadedPatternIndex.load());
+            if (loaded == lastLoaded)
+                steadyMicros.push_back (took.count());
+            lastLoaded = loaded;
+            // A host calls the audio thread once per buffer period and the other threads run in
+            // between: without the pause the blocks would finish before a save of this song does.
+            std::this_thread::sleep_for (std::chrono::microseconds (50));
         }
 
         saves = host.rounds.load();
         exports = bridge.rounds.load();
     }
 
+    const auto over100 = [] (const std::vector<double>& sorted)
+    { return (double)(sorted.end() - std::upper_bound (sorted.begin(), sorted.end(), 100.0)); };
     std::sort (micros.begin(), micros.end());
+    std::sort (steadyMicros.begin(), steadyMicros.end());
     state.counters["max_us"] = micros.back();
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["over_100us"] = (double)(micros.end() - std::upper_bound (micros.begin(), micros.end(), 100.0));
+    state.counters["over_100us"] = over100 (micros);
+    state.counters["pattern_loads"] = (double)(micros.size() - steadyMicros.size());
+    state.counters["steady_max_us"] = steadyMicros.back();
+    state.counters["steady_over_100us"] = over100 (steadyMicros);
     state.counters["realtime"] = realtime ? 1.0 : 0.0;
     state.counters["saves"] = (double)saves;
     state.counters["exports"] = (double)exports;
