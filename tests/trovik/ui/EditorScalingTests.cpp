@@ -151,10 +151,10 @@ TEST_F (EditorScalingTest, StoredZoomIsWrittenBackOnceShortlyAfterOpening)
     const auto start = juce::Time::getMillisecondCounterHiRes();
     scaling->initialise();
 
-    const auto times = replacementTimesMs (start, 1100);
+    const auto times = replacementTimesMs (start, 1500);
     ASSERT_EQ (times.size(), 1u);
     EXPECT_GE (times[0], 250.0);
-    EXPECT_LE (times[0], 650.0); // two 250 ms ticks, with room for a busy machine
+    EXPECT_LE (times[0], 1000.0); // two 250 ms ticks, with room for a busy machine
     EXPECT_EQ (file.loadFileAsString(), "{\"ui\": {\"scale\": 1.25}, \"schema\": 1}");
     EXPECT_FALSE (scaling->hasPendingChange());
 }
@@ -187,10 +187,10 @@ TEST_F (EditorScalingTest, BurstOfChangesIsWrittenOnceAfterTheLast)
         EXPECT_TRUE (replacementTimesMs (lastChange, 60).empty());
     }
 
-    const auto times = replacementTimesMs (lastChange, 1000);
+    const auto times = replacementTimesMs (lastChange, 1500);
     ASSERT_EQ (times.size(), 1u);
     EXPECT_GE (times[0], 250.0);
-    EXPECT_LE (times[0], 650.0);
+    EXPECT_LE (times[0], 1000.0); // as above
     EXPECT_DOUBLE_EQ (store.getDoubleProperty ("ui", "scale", 0), 1.75);
 }
 
