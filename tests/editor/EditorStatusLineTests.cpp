@@ -116,6 +116,30 @@ TEST (EditorStatusLine, HoveringDuringATimedMessageShowsTheHintAtOnceAndKeepsItA
     EXPECT_EQ (f.label().getText(), "");
 }
 
+TEST (EditorStatusLine, AVisibleOverlayClearsTheHoverHint)
+{
+    const std::pair<const char*, juce::Component& (*)(VexlaAudioProcessorEditor&)> overlays[] = {
+        {"kit overlay", [] (VexlaAudioProcessorEditor& e) -> juce::Component&
+         { return Access::kitOverlay (e); }},
+        {"preset overlay", &Access::presetSelectOverlay},
+    };
+    for (const auto& [name, overlayOf] : overlays)
+    {
+        StatusFixture f;
+        auto& overlay = overlayOf (f.editor);
+        Access::hoverText (f.editor) = "Show last 10 recently used presets";
+        overlay.setVisible (true);
+        f.tick();
+        EXPECT_EQ (Access::hoverText (f.editor), "") << name;
+        EXPECT_EQ (f.label().getText(), "") << name;
+
+        overlay.setVisible (false);
+        Access::hoverText (f.editor) = "Show last 10 recently used presets";
+        f.tick();
+        EXPECT_TRUE (f.showsText ("Show last 10 recently used presets")) << name;
+    }
+}
+
 TEST (EditorStatusLine, TimedMessagesOwnTheLineAcrossTheCounterWrap)
 {
     struct Case

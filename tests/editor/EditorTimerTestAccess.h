@@ -32,6 +32,7 @@ struct EditorTimerTestAccess
     static juce::TextButton& autoAdvanceToggle (Editor& e) { return e.autoAdvanceButton; }
     static juce::TextButton& kitButton (Editor& e) { return e.kitButton; }
     static DeviceProfileOverlay& kitOverlay (Editor& e) { return *e.kitOverlay; }
+    static juce::Component& presetSelectOverlay (Editor& e) { return *e.presetSelectOverlay; }
     static trovik::WelcomeDialog& addWelcomeDialog (Editor& e, trovik::TelemetryClient& client)
     {
         e.welcomeDialog = std::make_unique<trovik::WelcomeDialog> (client, trovik::WelcomeDialog::Config{});
