@@ -94,8 +94,7 @@ void VexlaAudioProcessorEditor::followPlayingPosition (bool autoAdvance, bool ho
             return;
     }
 
-    const bool editPending = ProcessorSelection::isEditPending (processor);
-    if (editPending)
+    if (ProcessorSelection::isEditPending (processor))
         storeLiveSectionSettings();
 
     bool inRange = false;
