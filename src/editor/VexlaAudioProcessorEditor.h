@@ -10,6 +10,7 @@
 #include "editor/StatusLine.h"
 #include "engine/UndoHistory.h"
 #include "library/KeyboardFocusMouseListener.h"
+#include "library/ProjectOutcome.h"
 #include "library/PresetSelectOverlay.h"
 #include "library/ProjectLibraryOverlay.h"
 #include "library/RowExportButton.h"
@@ -138,6 +139,7 @@ public:
 private:
     friend struct EditorTestAccess;
     friend struct EditorTimerTestAccess;
+    friend struct EditorProjectsTestAccess;
 
     /** Sets the editor's accent (teal) before any member exists, so every child is themed with it. */
     static juce::Component& withEditorAccent (juce::Component& editor);
@@ -249,6 +251,29 @@ private:
     void releaseHeldAudition();
     HostMidiNoteActivity::Snapshot hostNoteActivity();
     std::uint64_t profilesRevision();
+
+    // The pending edit as far as saving and loading projects end it
+    void endSectionEdit (bool restartHistory);
+    void restartUndoHistory();
+
+    // Project files, the project's saved state and the project library's actions
+    juce::String writeProjectFile (const juce::String& name, const juce::String& description, const juce::File& target, bool overwriteAllowed);
+    bool loadProjectFile (const juce::File& file);
+    void showProjectOutcome (const ProjectOutcome& outcome);
+    bool isProjectDirty();
+    void markProjectSaved();
+    /** Recomputes the dirty flag now and passes it on to the project library. */
+    void updateProjectDirtyNow();
+    void showProjectStatus (const juce::String& text, juce::Colour colour, bool isError);
+    void showProjectLibrary();
+    void refreshProjectLibraryEntries (const juce::File& selectedFile);
+    void saveProjectAs (const juce::String& name, const juce::String& description);
+    void saveProjectFile (const juce::String& name, const juce::String& description, const juce::File& target, bool targetExists);
+    void runAfterProjectDirtyDecision (const juce::File& file);
+    void showProjectDirtyDecision (const juce::File& file);
+    void loadProjectAndCloseLibrary (const juce::File& file);
+    void deleteProjectFile (const juce::File& file);
+    void openProjectsFolder();
 
     // 1
     trovik::ThemeAttachment themeAttachment;

@@ -13,3 +13,28 @@ void VexlaAudioProcessorEditor::undoPatternEdit() {}
 void VexlaAudioProcessorEditor::redoPatternEdit() {}
 void VexlaAudioProcessorEditor::writeSectionChanges() {}
 void VexlaAudioProcessorEditor::revertSectionChanges() {}
+
+// Ending a pending edit, as saving and loading a project do; the chip marks follow with the
+// editing parts of the window.
+void VexlaAudioProcessorEditor::endSectionEdit (bool restartHistory)
+{
+    sectionEditBaseline.reset();
+    chipBasePatterns.clear();
+    {
+        const juce::ScopedLock selection (processor.selectionLock);
+        processor.patternBufferDirty = false;
+        processor.dirtyProjectBaseline.reset();
+    }
+    updateEditMarkers();
+    updateProjectDirtyNow();
+
+    if (restartHistory)
+        restartUndoHistory();
+}
+
+void VexlaAudioProcessorEditor::restartUndoHistory()
+{
+    undoHistory.undoStack.clear();
+    undoHistory.redoStack.clear();
+    undoHistory.armed = false;
+}

@@ -1,6 +1,85 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
-// Whether the song differs from its saved project. Arrives with the project files; until then
-// the tick's check does nothing.
+#include "editor/ProcessorSelection.h"
+#include "engine/SongJson.h"
+#include "trovik/core/JsonText.h"
 
-void VexlaAudioProcessorEditor::refreshProjectDirtyState() {}
+namespace
+{
+constexpr juce::uint32 dirtyCheckIntervalMs = 500;
+
+/** What a project file would hold of the song: its portable JSON. Two songs with the same text
+    differ only in what a project file does not keep. */
+juce::String projectFileForm (const SongMode::SectionedProject& song)
+{
+    return trovik::json::toText (SongMode::projectToPortableVar (song), trovik::json::Layout::oneLine);
+}
+} // namespace
+
+bool VexlaAudioProcessorEditor::isProjectDirty()
+{
+    if (ProcessorSelection::isEditPending (processor))
+        return true;
+    if (!savedProjectState.has_value())
+        return false;
+
+    // Read before the song: a change in between is compared again at the next check.
+    const auto counter = processor.editEngine.changeCounter.load();
+    if (counter == savedChangeCounter)
+        return !savedStateMatches;
+
+    const auto song = processor.editEngine.getSong();
+    savedStateMatches = projectFileForm (*song) == projectFileForm (*savedProjectState);
+    savedChangeCounter = counter;
+    return !savedStateMatches;
+}
+
+void VexlaAudioProcessorEditor::markProjectSaved()
+{
+    savedChangeCounter = processor.editEngine.changeCounter.load();
+    auto song = *processor.editEngine.getSong();
+    SongMode::normaliseSong (song);
+    savedProjectState = std::move (song);
+    savedStateMatches = true;
+    projectDirty = false;
+    lastDirtyCheckMs = millisecondCounter();
+
+    if (projectLibrary != nullptr)
+        projectLibrary->setCurrentProject (currentProjectFile, projectDirty);
+}
+
+void VexlaAudioProcessorEditor::refreshProjectDirtyState()
+{
+    const auto now = millisecondCounter();
+    // The unsigned difference stays right when the counter wraps.
+    if (lastDirtyCheckMs == 0 || now - lastDirtyCheckMs >= dirtyCheckIntervalMs)
+    {
+        projectDirty = isProjectDirty();
+        lastDirtyCheckMs = now;
+    }
+
+    if (projectLibrary != nullptr)
+        projectLibrary->setCurrentProject (currentProjectFile, projectDirty);
+}
+
+void VexlaAudioProcessorEditor::updateProjectDirtyNow()
+{
+    projectDirty = isProjectDirty();
+    lastDirtyCheckMs = millisecondCounter();
+
+    if (projectLibrary != nullptr)
+        projectLibrary->setCurrentProject (currentProjectFile, projectDirty);
+}
+
+void VexlaAudioProcessorEditor::showProjectStatus (const juce::String& text, juce::Colour colour, bool isError)
+{
+    showTimedStatus (text, colour);
+
+    if (projectLibrary != nullptr)
+        projectLibrary->setStatus (text.fromFirstOccurrenceOf ("Status: ", false, false), isError);
+}
+
+void VexlaAudioProcessorEditor::showProjectOutcome (const ProjectOutcome& outcome)
+{
+    showProjectStatus (outcome.status, outcome.colour(), outcome.isError());
+}

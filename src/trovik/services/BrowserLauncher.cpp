@@ -20,17 +20,14 @@ void closeInheritedDescriptors()
     for (int fd = 3; fd < 1024; ++fd)
         ::close (fd);
 }
-} // namespace
 
-bool openInBrowser (const juce::String& url)
+/** Runs xdg-open with the one argument, detached; true when it could be started. */
+bool runOpener (const juce::String& target)
 {
-    if (!isSafeHttpsUrl (url))
-        return false;
-
     // Everything the child needs is prepared before fork: in a multi-threaded host the child
     // may only call async-signal-safe functions.
     std::string opener = "xdg-open";
-    std::string argument = url.toStdString();
+    std::string argument = target.toStdString();
     char* arguments[] = {opener.data(), argument.data(), nullptr};
 
     // Two forks: the opener is adopted by init, so no zombie is left in the host's process.
@@ -55,5 +52,17 @@ bool openInBrowser (const juce::String& url)
     {
     }
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+} // namespace
+
+bool openInBrowser (const juce::String& url)
+{
+    return isSafeHttpsUrl (url) && runOpener (url);
+}
+
+bool openFolder (const juce::File& folder)
+{
+    // An absolute path cannot be mistaken for an option of the opener.
+    return folder.isDirectory() && folder.getFullPathName().startsWithChar ('/') && runOpener (folder.getFullPathName());
 }
 } // namespace trovik::services
