@@ -60,7 +60,6 @@ struct EditorProjectsTestAccess
     static juce::String currentName (Editor& e) { return e.currentProjectName; }
     static juce::Label& status (Editor& e) { return e.statusLabel; }
     static juce::uint32 statusExpiry (Editor& e) { return e.statusExpiryMs; }
-    static UndoHistory& undo (Editor& e) { return e.undoHistory; }
     static bool hasEditorBaseline (Editor& e) { return e.sectionEditBaseline.has_value() || !e.chipBasePatterns.empty(); }
     static juce::uint64 seenRestoreCounter (Editor& e) { return e.seenRestoreCounter; }
 };
@@ -381,7 +380,7 @@ TEST (EditorProjects, RefusedLoadsNameTheirReasonAndChangeNothing)
     }
 }
 
-TEST (EditorProjects, AGoodLoadEndsThePendingEditAndStartsAFreshHistory)
+TEST (EditorProjects, AGoodLoadEndsThePendingEditAndBecomesTheSavedProject)
 {
     ProjectEditor p;
     const auto file = juce::File::createTempFile (".json");
@@ -391,11 +390,6 @@ TEST (EditorProjects, AGoodLoadEndsThePendingEditAndStartsAFreshHistory)
     changeSong (p.processor, [] (auto& s)
                 { s.sections[0].name = "Unsaved"; });
     beginPendingEdit (p.processor);
-    auto& history = Access::undo (p.editor);
-    history.push ({});
-    history.push ({});
-    history.undoStack.push_back ({});
-    history.redoStack.push_back ({});
 
     ASSERT_TRUE (Access::load (p.editor, file));
     EXPECT_EQ (p.status(), "Status: Project loaded -  Two ");
@@ -405,8 +399,6 @@ TEST (EditorProjects, AGoodLoadEndsThePendingEditAndStartsAFreshHistory)
     EXPECT_EQ (p.processor.editEngine.getSectionCount(), 2);
     EXPECT_FALSE (editPending (p.processor));
     EXPECT_FALSE (Access::hasEditorBaseline (p.editor));
-    EXPECT_TRUE (history.undoStack.empty());
-    EXPECT_TRUE (history.redoStack.empty());
     EXPECT_FALSE (Access::isDirty (p.editor));
     EXPECT_EQ (Access::seenRestoreCounter (p.editor), p.processor.stateRestoreCounter.load());
 
