@@ -2,12 +2,21 @@
 
 #include "editor/VexlaAudioProcessorEditor.h"
 
-/** Shows a dragged chip's pattern under the pointer. */
+/** Shows a dragged chip's pattern under the pointer. It takes no mouse clicks, so the drag
+    underneath keeps the mouse. */
 class VexlaAudioProcessorEditor::PatternDragGhost : public juce::Component
 {
 public:
-    PatternDragGhost() = default;
+    PatternDragGhost();
     ~PatternDragGhost() override = default;
+
+    /** The label's height: smaller on narrow ghosts. */
+    static float fontHeightFor (int width);
+
+    /** The pattern's trimmed name, or "Pattern" when it has none. */
+    juce::String labelText() const;
+
+    void paint (juce::Graphics&) override;
 
     /** The dragged pattern; only its name is shown. */
     Vexla::PatternData pattern;
