@@ -1,4 +1,59 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
-// The unsaved-changes question arrives with its dialog.
-void VexlaAudioProcessorEditor::showProjectDirtyDecision (const juce::File&) {}
+#include "editor/ProjectDirtyOverlay.h"
+#include "library/ProjectFiles.h"
+#include "library/ProjectSaving.h"
+
+namespace
+{
+/** The open project's name as the question and its save show it. */
+juce::String nameOrFileName (const juce::String& name, const juce::File& file)
+{
+    return name.trim().isNotEmpty() ? name.trim() : file.getFileNameWithoutExtension();
+}
+} // namespace
+
+void VexlaAudioProcessorEditor::showProjectDirtyDecision (const juce::File& file)
+{
+    const bool hasProject = currentProjectFile.existsAsFile();
+    const auto projectName = hasProject ? nameOrFileName (currentProjectName, currentProjectFile) : juce::String();
+
+    auto& dialog = *projectDirtyOverlay;
+    dialog.title = "Unsaved Project";
+    dialog.canSaveInPlace = hasProject;
+    dialog.defaultName = hasProject ? projectName + " Copy" : juce::String ("Untitled Project");
+    dialog.defaultDescription = currentProjectDescription;
+
+    dialog.onDiscardAndLoad = [this, file]
+    { loadProjectAndCloseLibrary (file); };
+
+    dialog.onSaveAndLoad = [this, file]() -> juce::String
+    {
+        if (currentProjectFile == juce::File())
+            return "No current project to save.";
+        const auto message = writeProjectFile (nameOrFileName (currentProjectName, currentProjectFile), currentProjectDescription, currentProjectFile, true);
+        if (message.isEmpty())
+            loadProjectAndCloseLibrary (file);
+        return message;
+    };
+
+    dialog.onSaveCopyAndLoad = [this, file] (const juce::String& name, const juce::String& description) -> juce::String
+    {
+        // Unlike saving from the library, no saved project is looked up by name: a file in the
+        // way is refused.
+        const auto target = ProjectSaving::fileForName (ProjectFiles::projectsFolder(), name);
+        if (!target.has_value())
+            return ProjectSaving::nameRequiredMessage;
+        const auto message = writeProjectFile (name.trim(), description, *target, false);
+        if (message.isEmpty())
+            loadProjectAndCloseLibrary (file);
+        return message;
+    };
+
+    dialog.mode = 0;
+    dialog.errorLabel.setText ({}, juce::dontSendNotification);
+    dialog.messageLabel.setText (projectName.isNotEmpty() ? "Save changes to \"" + projectName + "\" before loading another project?"
+                                                          : juce::String ("Save this unsaved project before loading another project?"),
+                                 juce::dontSendNotification);
+    dialog.open();
+}

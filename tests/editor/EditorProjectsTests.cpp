@@ -35,6 +35,15 @@ struct EditorProjectsTestAccess
         }
         return *e.projectLibrary;
     }
+    static Editor::ProjectDirtyOverlay& dirtyDialog (Editor& e)
+    {
+        if (e.projectDirtyOverlay == nullptr)
+        {
+            e.projectDirtyOverlay = std::make_unique<Editor::ProjectDirtyOverlay>();
+            e.addChildComponent (*e.projectDirtyOverlay);
+        }
+        return *e.projectDirtyOverlay;
+    }
     static void removeLibrary (Editor& e) { e.projectLibrary.reset(); }
     static void removeDirtyDialog (Editor& e) { e.projectDirtyOverlay.reset(); }
 
@@ -133,8 +142,9 @@ struct ProjectEditor
     VexlaAudioProcessor processor;
     VexlaAudioProcessorEditor editor{processor};
     ProjectLibraryOverlay& library;
+    VexlaAudioProcessorEditor::ProjectDirtyOverlay& dialog;
 
-    ProjectEditor() : library (Access::library (editor))
+    ProjectEditor() : library (Access::library (editor)), dialog (Access::dirtyDialog (editor))
     {
         projects().deleteRecursively();
         editor.setSize (960, 518);
@@ -574,6 +584,103 @@ TEST (EditorProjects, LoadingWithoutChangesClosesTheLibraryAndAFailedLoadKeepsIt
     EXPECT_EQ (p.processor.editEngine.getSong()->sections[0].name, "Changed");
 }
 
+/** A library shown over a changed song, with a saved project to load. */
+struct ChangedSongWithAProjectToLoad : ProjectEditor
+{
+    juce::File toLoad = projects().getChildFile ("Next.json");
+
+    explicit ChangedSongWithAProjectToLoad (const juce::String& openProject = {})
+    {
+        if (openProject.isNotEmpty())
+        {
+            EXPECT_EQ (Access::write (editor, openProject, "Its words", projects().getChildFile (openProject + ".json"), false), "");
+        }
+        projects().createDirectory();
+        toLoad.replaceWithText (projectFileText (ProjectFiles::newProjectId(), "Next", portableSong (songWithSections (4))));
+        changeSong (processor, [] (auto& s)
+                    { s.sections[0].name = "Changed"; });
+        Access::showLibrary (editor);
+        Access::loadFromLibrary (editor, toLoad);
+    }
+
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        settle();
+    }
+};
+
+TEST (EditorProjects, WithUnsavedChangesALoadAsksFirst)
+{
+    {
+        ChangedSongWithAProjectToLoad p;
+        ASSERT_TRUE (p.dialog.isVisible());
+        EXPECT_EQ (p.dialog.title, "Unsaved Project");
+        EXPECT_FALSE (p.dialog.canSaveInPlace);
+        EXPECT_EQ (p.dialog.messageLabel.getText(), "Save this unsaved project before loading another project?");
+        EXPECT_EQ (p.dialog.defaultName, "Untitled Project");
+        EXPECT_EQ (p.dialog.mode, 0);
+        EXPECT_TRUE (p.library.isVisible());
+        EXPECT_EQ (p.processor.editEngine.getSectionCount(), 1) << "nothing loaded yet";
+    }
+    {
+        ChangedSongWithAProjectToLoad p ("Beat");
+        EXPECT_TRUE (p.dialog.canSaveInPlace);
+        EXPECT_EQ (p.dialog.messageLabel.getText(), "Save changes to \"Beat\" before loading another project?");
+        EXPECT_EQ (p.dialog.defaultName, "Beat Copy");
+        EXPECT_EQ (p.dialog.defaultDescription, "Its words");
+
+        // Save & Load writes the open project, then loads and closes the library.
+        p.click (p.dialog.saveAndLoadButton);
+        EXPECT_FALSE (p.dialog.isVisible());
+        EXPECT_FALSE (p.library.isVisible());
+        EXPECT_EQ (ProjectFiles::readJson (projects().getChildFile ("Beat.json"))["project"]["sections"][0]["name"].toString(), "Changed");
+        EXPECT_EQ (Access::currentFile (p.editor), p.toLoad);
+        EXPECT_EQ (p.processor.editEngine.getSectionCount(), 4);
+    }
+}
+
+TEST (EditorProjects, SaveCopyAndLoadRefusesAFileInTheWayAndKeepsTheForm)
+{
+    ChangedSongWithAProjectToLoad p;
+    projects().getChildFile ("Taken.json").replaceWithText ("taken");
+    p.click (p.dialog.saveAsButton);
+    ASSERT_EQ (p.dialog.mode, 1);
+    EXPECT_EQ (p.dialog.nameEditor.getText(), "Untitled Project");
+
+    p.dialog.nameEditor.setText ("Taken");
+    p.click (p.dialog.saveCopyAndLoadButton);
+    EXPECT_TRUE (p.dialog.isVisible());
+    EXPECT_EQ (p.dialog.errorLabel.getText(), "Project already exists.");
+    EXPECT_EQ (projects().getChildFile ("Taken.json").loadFileAsString(), "taken");
+    EXPECT_EQ (p.processor.editEngine.getSong()->sections[0].name, "Changed");
+
+    for (const auto* name : {"..", "???"})
+    {
+        p.dialog.nameEditor.setText (name);
+        p.click (p.dialog.saveCopyAndLoadButton);
+        EXPECT_EQ (p.dialog.errorLabel.getText(), "Project name required.") << name;
+    }
+
+    p.dialog.nameEditor.setText (" Kept ");
+    p.click (p.dialog.saveCopyAndLoadButton);
+    EXPECT_FALSE (p.dialog.isVisible());
+    EXPECT_EQ (ProjectFiles::readJson (projects().getChildFile ("Kept.json"))["name"].toString(), "Kept");
+    EXPECT_EQ (Access::currentFile (p.editor), p.toLoad);
+}
+
+TEST (EditorProjects, DiscardAndLoadOfABadFileKeepsTheSongAndTheLibrary)
+{
+    ChangedSongWithAProjectToLoad p;
+    p.toLoad.replaceWithText ("{\"format\": \"other\"}");
+    p.click (p.dialog.discardAndLoadButton);
+    EXPECT_FALSE (p.dialog.isVisible());
+    EXPECT_TRUE (p.library.isVisible());
+    EXPECT_EQ (p.processor.editEngine.getSong()->sections[0].name, "Changed");
+    EXPECT_TRUE (Access::isDirty (p.editor));
+    EXPECT_EQ (p.libraryStatus(), "Not an TROVIK project");
+}
+
 TEST (EditorProjects, DeletingTheOpenProjectForgetsItAndTheSongCountsAsSaved)
 {
     ProjectEditor p;
@@ -684,6 +791,8 @@ TEST (EditorProjects, RendersTheLibraryForLooking)
         render ("confirm");
         p.library.setProjectEntries ({}, {});
         render ("empty");
+        Access::loadFromLibrary (p.editor, projects().getChildFile ("Song 2.json"));
+        render ("decision");
     }
 }
 } // namespace
