@@ -140,6 +140,7 @@ private:
     friend struct EditorTestAccess;
     friend struct EditorTimerTestAccess;
     friend struct EditorProjectsTestAccess;
+    friend struct EditorSyncTestAccess;
 
     /** Sets the editor's accent (teal) before any member exists, so every child is themed with it. */
     static juce::Component& withEditorAccent (juce::Component& editor);
@@ -209,6 +210,8 @@ private:
 
     // Section editing that the tick and the keys run
     void storeLiveSectionSettings();
+    /** Records one edit: chipEdit when the live pattern changed, else only the section settings. */
+    void handlePatternEdit (bool chipEdit);
     void refreshSongRow();
     void loadChainPattern (int chip, bool setSectionParameter, bool keepPendingEdit, bool restartHistory, bool keepFillAndSettings);
     void refreshSectionStrip();
@@ -231,6 +234,8 @@ private:
     void updateMuteIcons();
     void syncFromProcessor();
     void showUpdateNotice();
+    /** Recolours every child and rebuilds the icons in the current theme. */
+    void applyTheme();
 
     // Kit overlay hooks, in the order of its callback record
     std::vector<DeviceProfiles::DeviceProfile> listProfiles();

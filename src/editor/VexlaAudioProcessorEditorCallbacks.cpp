@@ -21,11 +21,6 @@ void VexlaAudioProcessorEditor::onSpeedChanged() {}
 void VexlaAudioProcessorEditor::onChaosChanged() {}
 void VexlaAudioProcessorEditor::toggleAutoAdvance() {}
 
-void VexlaAudioProcessorEditor::syncFillButton() {}
-void VexlaAudioProcessorEditor::updateExportToggleIcon() {}
-void VexlaAudioProcessorEditor::updateKitButton() {}
-void VexlaAudioProcessorEditor::updateMuteIcons() {}
-
 std::vector<DeviceProfiles::DeviceProfile> VexlaAudioProcessorEditor::listProfiles() { return {}; }
 juce::String VexlaAudioProcessorEditor::activeProfileId() { return {}; }
 juce::Result VexlaAudioProcessorEditor::saveProfile (DeviceProfiles::DeviceProfile&, bool, const juce::String&, bool&) { return juce::Result::fail ({}); }
