@@ -141,6 +141,7 @@ private:
     friend struct EditorTimerTestAccess;
     friend struct EditorProjectsTestAccess;
     friend struct EditorSyncTestAccess;
+    friend struct EditorPresetsTestAccess;
 
     /** Sets the editor's accent (teal) before any member exists, so every child is themed with it. */
     static juce::Component& withEditorAccent (juce::Component& editor);
@@ -226,6 +227,20 @@ private:
     void saveMidiExport (const juce::File& file, const juce::String& label);
     static void showMidiSaveResult (juce::Component::SafePointer<VexlaAudioProcessorEditor> editor,
                                     const trovik::MidiFileSaveController::Result& result);
+
+    // The pattern chooser and the user-pattern actions
+    void showPresetDialog (int mode, int preselect, const juce::String& headerNote);
+    void confirmDeleteUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote);
+    void deleteUserPattern (const juce::String& name, const juce::String& category, int mode, const juce::String& headerNote);
+    void renameUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote);
+    /** The rename prompt's confirm step. */
+    void renameUserPattern (const juce::String& oldName, const juce::String& oldCategory, const juce::String& newName,
+                            const juce::String& newCategory, int mode, const juce::String& headerNote);
+    /** The library index of the pattern current where the chooser opens, -1 when none. */
+    int currentLibraryPatternIndex();
+    /** After the user patterns changed: library indices moved, so the recent list and a selection
+        naming a user pattern are dropped. */
+    void forgetMovedUserPatternIndices();
 
     // Control-state sync
     void syncFillButton();

@@ -115,6 +115,11 @@ bool patternMatches (const PatternData& pattern, const juce::String& name, const
     return trimmed (pattern.name) == name && trimmed (pattern.section) == section.trim();
 }
 
+bool userPatternMatches (const PatternData& pattern, const juce::String& name, const juce::String& section)
+{
+    return trimmed (pattern.name).equalsIgnoreCase (name.trim()) && trimmed (pattern.section).equalsIgnoreCase (section.trim());
+}
+
 std::vector<std::string> collectPatternCategories (std::vector<PatternData>::const_iterator first,
                                                    std::vector<PatternData>::const_iterator last)
 {

@@ -49,6 +49,10 @@ bool writeUserPatterns (const std::vector<PatternData>& patterns);
     trimmed section (case-sensitive). */
 bool patternMatches (const PatternData& pattern, const juce::String& name, const juce::String& section);
 
+/** The rule of the user-pattern rename and delete actions: the pattern's trimmed name and
+    section equal the trimmed name and section, ignoring letter case. */
+bool userPatternMatches (const PatternData& pattern, const juce::String& name, const juce::String& section);
+
 /** The distinct sections of the range in ascending byte order (an empty one included). */
 std::vector<std::string> collectPatternCategories (std::vector<PatternData>::const_iterator first,
                                                    std::vector<PatternData>::const_iterator last);

@@ -1,0 +1,43 @@
+#include "editing/LibraryPatternLookup.h"
+
+#include "engine/RowPattern.h"
+
+namespace
+{
+juce::String trimmed (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), (int)text.size()).trim();
+}
+
+bool hasHits (const Vexla::PatternData& pattern)
+{
+    for (const auto& [row, text] : pattern.instruments)
+    {
+        const auto parsed = Vexla::parseRow (text);
+        for (int step = 0; step < parsed.length; ++step)
+            if (parsed.velocity[(size_t)step] > 0)
+                return true;
+    }
+    return false;
+}
+} // namespace
+
+bool isBlankInitPattern (const Vexla::PatternData& pattern)
+{
+    return trimmed (pattern.name) == "Init" && trimmed (pattern.section) == "Basic Patterns" && !hasHits (pattern);
+}
+
+int findLibraryPatternIndex (const std::vector<Vexla::PatternData>& library, const Vexla::PatternData& pattern)
+{
+    if (isBlankInitPattern (pattern))
+        return -2;
+
+    const auto name = trimmed (pattern.name), category = trimmed (pattern.section);
+    if (name.isEmpty() || category.isEmpty())
+        return -1;
+
+    for (size_t i = 0; i < library.size(); ++i)
+        if (trimmed (library[i].name) == name && trimmed (library[i].section) == category)
+            return (int)i;
+    return -1;
+}

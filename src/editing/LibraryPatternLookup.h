@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/PatternData.h"
+
+#include <vector>
+
+/** The blank default pattern: trimmed name "Init", trimmed category "Basic Patterns" and no hit
+    in any row (a pattern without rows qualifies). */
+bool isBlankInitPattern (const Vexla::PatternData& pattern);
+
+/** The library index of a pattern: -2 for the blank "Init", else the first library pattern whose
+    trimmed name and category equal the pattern's (case-sensitive); -1 when none or when the
+    trimmed name or category is empty. */
+int findLibraryPatternIndex (const std::vector<Vexla::PatternData>& library, const Vexla::PatternData& pattern);
