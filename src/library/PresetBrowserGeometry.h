@@ -31,12 +31,12 @@ juce::Rectangle<int> listHeadingCountArea (int width, int height);
 /** The card's mini preview and text areas. */
 struct CardLayout
 {
-    int stripX = 0;        ///< left edge of the 94 px step strip
-    int columns = 16;      ///< step cells per lane
-    int gap = 2;           ///< pixels between cells
+    int stripX = 0;   ///< left edge of the 94 px step strip
+    int columns = 16; ///< step cells per lane
+    int gap = 2;      ///< pixels between cells
     float cellWidth = 4.0f;
-    int laneY[3]{};        ///< top of the kick, snare and hat lanes (3 px high)
-    int textWidth = 0;     ///< width of the name and category beside a possible badge
+    int laneY[3]{};             ///< top of the kick, snare and hat lanes (3 px high)
+    int textWidth = 0;          ///< width of the name and category beside a possible badge
     juce::Rectangle<int> badge; ///< the "USER" badge; empty when there is none
 };
 

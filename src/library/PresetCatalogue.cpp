@@ -112,8 +112,7 @@ std::vector<Entry> visibleEntries (const std::vector<Category>& categories, cons
     const auto take = [&] (const Category& category)
     {
         for (const auto& entry : category.entries)
-            if ((search.isEmpty() || (entry.category + " " + entry.name).containsIgnoreCase (search))
-                && taken.insert (entry.libraryIndex).second)
+            if ((search.isEmpty() || (entry.category + " " + entry.name).containsIgnoreCase (search)) && taken.insert (entry.libraryIndex).second)
                 visible.push_back (entry);
     };
 

@@ -45,12 +45,13 @@ juce::Colour cellColour (int velocity, bool selected)
     if (velocity <= 0)
         return selected ? theme::roleColour (theme::role::surface2).withAlpha ((juce::uint8)0x8C) : theme::roleColour (theme::role::surface1);
     if (selected)
-        return velocity >= 120 ? theme::roleColour (theme::role::mauve)
+        return velocity >= 120   ? theme::roleColour (theme::role::mauve)
                : velocity >= 100 ? theme::distinctHighlightColour()
                                  : theme::roleColour (theme::role::teal);
 
     const auto subtext0 = theme::roleColour (theme::role::subtext0);
-    const auto factor = velocity >= 120 ? 1.0f : velocity >= 100 ? 0.72f : 0.45f;
+    const auto factor = velocity >= 120 ? 1.0f : velocity >= 100 ? 0.72f
+                                                                 : 0.45f;
     return subtext0.withAlpha ((juce::uint8)juce::jmin (255, juce::roundToInt ((float)subtext0.getAlpha() * factor)));
 }
 

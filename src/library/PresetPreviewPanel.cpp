@@ -49,8 +49,7 @@ void PresetSelectOverlay::PreviewPanel::paint (juce::Graphics& g)
     g.setFont (juce::Font (16.0f, juce::Font::bold));
     g.drawFittedText (name, layout.name, juce::Justification::centredLeft, 1);
 
-    const auto info = (category.isNotEmpty() ? category + juce::String::fromUTF8 ("  \xc2\xb7  ") : juce::String())
-                      + juce::String (layout.columns) + " steps";
+    const auto info = (category.isNotEmpty() ? category + juce::String::fromUTF8 ("  \xc2\xb7  ") : juce::String()) + juce::String (layout.columns) + " steps";
     g.setColour (theme::roleColour (theme::role::subtext1));
     g.setFont (juce::Font (11.5f, juce::Font::plain));
     g.drawFittedText (info, layout.info, juce::Justification::centredLeft, 1);

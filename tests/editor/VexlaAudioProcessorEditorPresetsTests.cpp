@@ -52,7 +52,9 @@ protected:
         processor.reset();
         Vexla::userPatternsFile().deleteFile();
         if (!userPatterns.empty())
+        {
             ASSERT_TRUE (Vexla::writeUserPatterns (userPatterns));
+        }
         processor = std::make_unique<VexlaAudioProcessor>();
         processor->editEngine.loadPatternLibrary();
         if (!chain.empty())
@@ -180,7 +182,7 @@ TEST_F (PatternChooser, EachOpeningRebuildsTheCatalogueAndKeepsASearchOrTheRecen
     Access::showPresetDialog (*editor, -1, -1, {});
     EXPECT_TRUE (b.recentMode) << "reopened in recent mode while the list has entries";
 
-    b.searchBox.setText ("chicago", juce::sendNotificationSync);
+    b.searchBox.setText ("chicago", true);
     ASSERT_TRUE (Vexla::writeUserPatterns ({userPattern ("Groove", "Techno"), userPattern ("Chicago Mine", "House")}));
     processor->editEngine.loadPatternLibrary();
     Access::showPresetDialog (*editor, -1, -1, {});

@@ -25,7 +25,9 @@ struct Library
     {
         Vexla::userPatternsFile().deleteFile();
         if (!userPatterns.empty())
+        {
             EXPECT_TRUE (Vexla::writeUserPatterns (userPatterns));
+        }
         engine.loadPatternLibrary();
         categories = PresetCatalogue::buildCategories (engine.library, engine.userPatternIndices);
     }

@@ -45,7 +45,7 @@ protected:
 
     void TearDown() override { Vexla::userPatternsFile().deleteFile(); }
 
-    void search (const juce::String& text) { overlay.searchBox.setText (text, juce::sendNotificationSync); }
+    void search (const juce::String& text) { overlay.searchBox.setText (text, true); }
 
     PresetSelectOverlay::PatternButton& card (int i) { return *overlay.patternButtons[i]; }
 
