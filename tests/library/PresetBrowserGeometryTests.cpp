@@ -22,7 +22,7 @@ TEST (PresetBrowserGeometry, TheOverlayAtTheEditorsSizePlacesEveryControl)
 
 TEST (PresetBrowserGeometry, ATinyOverlayGivesEmptyRectanglesNeverNegativeOnes)
 {
-    for (const auto [w, h] : {std::pair{0, 0}, {60, 60}, {130, 200}, {300, 140}})
+    for (const auto& [w, h] : {std::pair{0, 0}, {60, 60}, {130, 200}, {300, 140}})
     {
         const auto layout = geometry::overlayLayout (w, h);
         for (const auto& r : {layout.searchBox, layout.categoryButton, layout.recentButton, layout.listViewport,
@@ -119,5 +119,7 @@ TEST (PresetBrowserGeometry, ScrollingBringsACardIntoViewCentredWithinTheContent
     };
     // View 256 high over content 2000 high; cards 38 high.
     for (const auto& c : {Case{44, 0, -1}, Case{218, 0, -1}, Case{220, 0, 111}, Case{0, 100, 0}, Case{1962, 0, 1744}, Case{88, 100, 0}})
+    {
         EXPECT_EQ (geometry::scrollTargetForCard ({0, c.cardY, 356, 38}, c.viewY, 256, 2000), c.expected) << c.cardY << " from " << c.viewY;
+    }
 }

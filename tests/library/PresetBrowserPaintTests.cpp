@@ -87,7 +87,9 @@ TEST_F (PresetBrowserPaint, ADrumOneOnlyPatternLeavesTheCardEmptyAndLightsItsPre
     const auto card = paintCard (preview);
     for (const auto y : {13, 18, 23})
         for (int c = 0; c < 16; ++c)
+        {
             EXPECT_TRUE (near (card.getPixelAt (251 + 6 * c, y), role (theme::role::surface1))) << y << " " << c;
+        }
 
     const auto panel = paintPreview (preview);
     const auto layout = PresetBrowserGeometry::previewLayout (444, 256, 16);

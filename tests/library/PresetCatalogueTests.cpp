@@ -105,14 +105,18 @@ TEST (PresetCatalogue, ATaggedPatternIsListedUnderItsCategoryAndItsTagButGetsOne
     ASSERT_EQ (countIndex (legendary, chicagoJack), 1);
     for (const auto& entry : legendary)
         if (entry.libraryIndex == chicagoJack)
+        {
             EXPECT_EQ (entry.category, "Legendary") << "listed under the category it is shown in";
+        }
 
     const auto all = library.search ({});
     EXPECT_EQ (countIndex (all, chicagoJack), 1);
     EXPECT_EQ (all.size(), 205u) << "every factory pattern once, and the blank entry";
     for (const auto& entry : all)
         if (entry.libraryIndex == chicagoJack)
+        {
             EXPECT_EQ (entry.category, "House") << "at its first place in display order";
+        }
 }
 
 TEST (PresetCatalogue, SearchMatchesCategorySpaceNameIgnoringCaseAsOneText)
@@ -129,7 +133,9 @@ TEST (PresetCatalogue, SearchMatchesCategorySpaceNameIgnoringCaseAsOneText)
     {
         const auto found = library.search (c.text);
         if (c.count >= 0)
+        {
             EXPECT_EQ ((int)found.size(), c.count) << c.text;
+        }
         if (c.first != nullptr)
         {
             ASSERT_FALSE (found.empty()) << c.text;
@@ -158,7 +164,9 @@ TEST (PresetCatalogue, UserPatternsAreListedUnderTheirCategoryWithTheBadgeAndUnd
     EXPECT_EQ (user[0].category, "User");
     for (const auto& c : library.categories)
         if (c.name != "User")
+        {
             EXPECT_EQ (countIndex (c.entries, mine), 0) << c.name;
+        }
 }
 
 TEST (PresetCatalogue, PreviewsTakeRowsZeroToFiveClampedAndTheLongestRow)
@@ -172,7 +180,9 @@ TEST (PresetCatalogue, PreviewsTakeRowsZeroToFiveClampedAndTheLongestRow)
     EXPECT_GT (preview.velocities[4][0], 0);
     for (const auto row : {0, 1, 3, 5})
         for (const auto v : preview.velocities[(size_t)row])
+        {
             EXPECT_EQ (v, 0) << row;
+        }
 
     EXPECT_EQ (PresetCatalogue::makePreview (pattern ("Short", "Mine", {{Vexla::BD, "a..."}}), false).length, 16);
 }
@@ -199,6 +209,8 @@ TEST (PresetCatalogue, TheSelectionResolvesToTheRememberedThenTheCurrentThenTheF
         int selected, current, expected;
     };
     for (const auto& c : {Case{9, 7, 2}, Case{-1, -2, 1}, Case{4, 9, 2}, Case{-1, -1, 0}, Case{5, 6, 0}})
+    {
         EXPECT_EQ (PresetCatalogue::resolveSelection (visible, c.selected, c.current), c.expected) << c.selected << " " << c.current;
+    }
     EXPECT_EQ (PresetCatalogue::resolveSelection ({}, 7, 7), -1);
 }

@@ -45,7 +45,12 @@ protected:
 
     void TearDown() override { Vexla::userPatternsFile().deleteFile(); }
 
-    void search (const juce::String& text) { overlay.searchBox.setText (text, true); }
+    /** Types into the search box: its change message arrives through the message loop. */
+    void search (const juce::String& text)
+    {
+        overlay.searchBox.setText (text, true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
 
     PresetSelectOverlay::PatternButton& card (int i) { return *overlay.patternButtons[i]; }
 
@@ -67,7 +72,7 @@ protected:
 TEST_F (PresetBrowser, OneCardPerVisibleEntryLaidOutDownTheList)
 {
     ASSERT_EQ (overlay.patternButtons.size(), 206) << "204 factory patterns, the blank entry and the user pattern";
-    EXPECT_EQ (card (0).libraryIndex, 0) << "\"Ambient and Cinematic\" comes first";
+    EXPECT_EQ (card (0).category, "Ambient and Cinematic") << "the first category in byte order";
     EXPECT_EQ (card (3).getBounds(), juce::Rectangle<int> (0, 132, 356, 38));
     EXPECT_EQ (overlay.listContent.getHeight(), 44 * 206 - 6);
     EXPECT_TRUE (card (0).showCategory);
@@ -94,7 +99,9 @@ TEST_F (PresetBrowser, ArrowsMoveTheSelectionWithinTheListAndModifiedKeysAreNotC
         EXPECT_FALSE (card (0).isSelected);
 
         for (const auto mods : {juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier})
+        {
             EXPECT_FALSE (press (juce::KeyPress (juce::KeyPress::downKey, mods, 0))) << mods;
+        }
         EXPECT_EQ (overlay.selectedIndex, 1);
     }
 

@@ -93,6 +93,10 @@ TEST_F (PresetSelectOverlayWindow, TheFocusedSearchBoxPassesArrowsToTheListAndKe
     EXPECT_TRUE (overlay.searchBox.hasKeyboardFocus (false));
 
     EXPECT_TRUE (vexla::test::pressKey (window, juce::KeyPress (juce::KeyPress::returnKey)));
+    // The text editor reports its Return through the message loop.
+    EXPECT_TRUE (vexla::test::runMessageLoopUntil ([this]
+                                                   { return !chosen.empty(); },
+                                                   5000));
     EXPECT_EQ (chosen, std::vector<int> ({overlay.patternButtons[2]->libraryIndex}));
     EXPECT_FALSE (overlay.isVisible());
 
