@@ -289,7 +289,7 @@ TEST_F (PatternChooser, WritesTheBrowserInTheDefaultAndALightTheme)
         auto thirtyTwo = userPattern ("Long Roll With A Rather Long Name For The Card", "Techno");
         thirtyTwo.instruments[Vexla::BD] = "a..x..g.a..x..g.a..x..g.a..x..g.";
         thirtyTwo.instruments[Vexla::CH] = "gxgxgxgxgxgxgxgxgxgxgxgxgxgxgxgx";
-        start ({thirtyTwo, userPattern ("Snare Only", "User")}, {libraryPattern (0)});
+        start ({thirtyTwo, userPattern ("Snare Only", "User")});
         editor->setSize (960, 518);
         {
             const juce::ScopedLock selection (processor->selectionLock);
