@@ -1,6 +1,9 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
 #include "editing/LibraryPatternLookup.h"
+#include "editing/UserPatternCategories.h"
+#include "editor/ChainNameOverlay.h"
+#include "editor/ConfirmationOverlay.h"
 #include "engine/PatternLibrary.h"
 #include "library/PresetCatalogue.h"
 #include "trovik/ui/ThemeColours.h"
@@ -111,7 +114,12 @@ void VexlaAudioProcessorEditor::confirmDeleteUserPatternFromBrowser (int library
     if (name.isEmpty() || category.isEmpty())
         return;
 
-    deleteUserPattern (name, category, mode, headerNote);
+    if (confirmationOverlay == nullptr)
+        return deleteUserPattern (name, category, mode, headerNote);
+
+    confirmationOverlay->show ("Delete User Pattern", "Delete \"" + name + "\" from saved patterns?", "Delete",
+                               [this, name, category, mode, headerNote]
+                               { deleteUserPattern (name, category, mode, headerNote); });
 }
 
 void VexlaAudioProcessorEditor::deleteUserPattern (const juce::String& name, const juce::String& category, int mode, const juce::String& headerNote)
@@ -142,7 +150,19 @@ void VexlaAudioProcessorEditor::deleteUserPattern (const juce::String& name, con
 
 void VexlaAudioProcessorEditor::renameUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote)
 {
-    juce::ignoreUnused (libraryIndex, mode, headerNote);
+    const auto* pattern = userPatternAt (processor.editEngine, libraryIndex);
+    if (chainNameOverlay == nullptr || pattern == nullptr)
+        return;
+    const auto oldName = trimmedText (pattern->name), oldCategory = trimmedText (pattern->section);
+    if (oldName.isEmpty() || oldCategory.isEmpty())
+        return;
+
+    juce::StringArray categories;
+    for (const auto& category : collectUserPatternCategories (processor.editEngine, oldCategory))
+        categories.add (category);
+    chainNameOverlay->onSubmitWithCategory = [this, oldName, oldCategory, mode, headerNote] (const juce::String& newName, const juce::String& newCategory)
+    { renameUserPattern (oldName, oldCategory, newName, newCategory, mode, headerNote); };
+    chainNameOverlay->openWithCategory ("Rename User Pattern", "Rename", oldName, categories, oldCategory);
 }
 
 void VexlaAudioProcessorEditor::renameUserPattern (const juce::String& oldName, const juce::String& oldCategory, const juce::String& newName,
