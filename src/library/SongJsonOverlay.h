@@ -16,6 +16,18 @@ public:
     std::function<void (const SongMode::SongChain&, const juce::String& name)> onChainApplied;
     std::function<void (const SongMode::SectionedProject&)> onProjectApplied;
 
+    /** Reads the field's text as a song, a chain or a pattern and hands it to its callback;
+        anything refused is shown as an error and the view stays open. */
+    void applyJson();
+
+    /** Puts clipboard text into the field when it is JSON of a kind this view applies. */
+    void pasteFromClipboard();
+
+    void showError (const juce::String& message);
+
+    /** Shows the text with no error, as a fresh opening does. */
+    void showText (const juce::String& text);
+
     void applyTheme();
 
     void paint (juce::Graphics&) override;
@@ -23,5 +35,18 @@ public:
     void lookAndFeelChanged() override;
 
 private:
+    friend struct SongJsonOverlayTestAccess;
+
+    juce::TextEditor jsonEditor;
+    juce::TextButton applyButton{"Apply"};
+    juce::TextButton closeButton{"Close"};
+    juce::DrawableButton pasteButton{"Paste", juce::DrawableButton::ImageFitted};
+    juce::Label pasteHint;
+    juce::Label errorLabel;
+
+    void applyPattern (const juce::var& object, const juce::String& name);
+    void updatePasteHint();
+    void refreshOutline();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SongJsonOverlay)
 };

@@ -1,0 +1,65 @@
+#include "library/SongJsonOverlayTestAccess.h"
+#include "support/MessageLoop.h"
+#include "support/WindowTest.h"
+
+namespace
+{
+using Access = SongJsonOverlayTestAccess;
+
+/** The view on the desktop at the editor's size, holding an earlier error. */
+struct SongJsonOverlayWindow : vexla::test::WindowTest
+{
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        view.setBounds (100, 100, 960, 518);
+        view.onPatternApplied = [this] (const Vexla::PatternData&, const juce::String&)
+        { ++applyCount; };
+        ASSERT_TRUE (show (view));
+        view.showText ("{\"kept\": true}");
+        view.showError ("earlier");
+    }
+
+    SongJsonOverlay view;
+    int applyCount = 0;
+};
+
+TEST_F (SongJsonOverlayWindow, PastingAPatternPutsTheClipboardTextInUnchanged)
+{
+    const juce::String text = "{ \"name\": \"Beat\",\n  \"instruments\": {\"BD\": \"x-x-\"} }  ";
+    juce::SystemClipboard::copyTextToClipboard (text);
+    view.pasteFromClipboard();
+    EXPECT_EQ (Access::field (view).getText(), text);
+    EXPECT_TRUE (Access::errorLabel (view).getText().isEmpty());
+    EXPECT_EQ (applyCount, 0);
+}
+
+TEST_F (SongJsonOverlayWindow, UnrecognizedClipboardTextIsRefusedAndTheFieldKept)
+{
+    for (const juce::String text : {"plain words", "[1, 2]", "{\"name\": \"x\"}", "{\"instruments\": \"x\"}",
+                                    "{\"sequence\": []}", "{\"sections\": []}", ""})
+    {
+        juce::SystemClipboard::copyTextToClipboard (text);
+        view.pasteFromClipboard();
+        EXPECT_EQ (Access::errorLabel (view).getText(), "Clipboard JSON is not recognized by Vexla.") << text;
+        EXPECT_EQ (Access::field (view).getText(), "{\"kept\": true}") << text;
+    }
+}
+
+TEST_F (SongJsonOverlayWindow, TheHintShowsOnlyWhileThePointerIsOverThePasteButton)
+{
+    auto& button = Access::pasteButton (view);
+    auto& hint = Access::pasteHint (view);
+    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+
+    mouse.setScreenPosition (button.getScreenBounds().getCentre().toFloat());
+    EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&]
+                                                   { return hint.isVisible(); },
+                                                   3000));
+
+    mouse.setScreenPosition (view.getScreenBounds().getCentre().toFloat());
+    EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&]
+                                                   { return !hint.isVisible(); },
+                                                   3000));
+}
+} // namespace
