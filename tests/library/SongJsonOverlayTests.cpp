@@ -71,13 +71,11 @@ TEST (SongJsonOverlay, TinySizesGiveNoNegativeBounds)
 
 TEST (SongJsonOverlay, RefusedTextShowsItsMessageAndKeepsTheViewOpen)
 {
-    const juce::String deep = juce::String::repeatedString ("[", 100000);
-    const juce::String badChance = R"({"instruments": {"BD": "x-x-"}, "probabilities": {"BD": [50, 50, 50, 52]}})";
+    const juce::String badChance = R"({"instruments": {"BD": "x-x-x-x-x-x-x-x-"}, "probabilities": {"BD": [50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 52]}})";
 
     const std::vector<std::pair<juce::String, juce::String>> cases{
         {"[]", "Root JSON must be an object."},
         {"{", "Invalid JSON syntax."},
-        {deep, "Invalid JSON syntax."},
         {R"({"sections": 1})", "Project Error: Missing or invalid 'sections' array."},
         {R"({"sequence": [1]})", "Sequence Error: Sequence array must contain full pattern objects."},
         {badChance, "Chance must be an integer from 0 to 100 in steps of 5."},

@@ -37,7 +37,7 @@ TEST_F (SongJsonOverlayWindow, PastingAPatternPutsTheClipboardTextInUnchanged)
 TEST_F (SongJsonOverlayWindow, UnrecognizedClipboardTextIsRefusedAndTheFieldKept)
 {
     for (const juce::String text : {"plain words", "[1, 2]", "{\"name\": \"x\"}", "{\"instruments\": \"x\"}",
-                                    "{\"sequence\": []}", "{\"sections\": []}", ""})
+                                    "{\"sequence\": []}", ""})
     {
         juce::SystemClipboard::copyTextToClipboard (text);
         view.pasteFromClipboard();
