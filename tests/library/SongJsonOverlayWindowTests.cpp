@@ -52,14 +52,18 @@ TEST_F (SongJsonOverlayWindow, TheHintShowsOnlyWhileThePointerIsOverThePasteButt
     auto& hint = Access::pasteHint (view);
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
 
-    mouse.setScreenPosition (button.getScreenBounds().getCentre().toFloat());
+    // The pointer is moved again on every check: on a busy machine the window manager may still
+    // be placing the window when the first move arrives.
     EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&]
-                                                   { return hint.isVisible(); },
-                                                   3000));
+                                                   {
+                                                       mouse.setScreenPosition (button.getScreenBounds().getCentre().toFloat());
+                                                       return hint.isVisible(); },
+                                                   5000));
 
-    mouse.setScreenPosition (view.getScreenBounds().getCentre().toFloat());
     EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&]
-                                                   { return !hint.isVisible(); },
-                                                   3000));
+                                                   {
+                                                       mouse.setScreenPosition (view.getScreenBounds().getCentre().toFloat());
+                                                       return !hint.isVisible(); },
+                                                   5000));
 }
 } // namespace
