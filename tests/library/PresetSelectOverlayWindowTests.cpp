@@ -10,19 +10,6 @@
 
 namespace
 {
-/** A right click (down and up) at a point of the component, delivered through its window. */
-void rightClick (juce::Component& target, juce::Point<int> position)
-{
-    auto* peer = target.getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto where = peer->getComponent().getLocalPoint (&target, position).toFloat();
-    const auto now = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys::rightButtonModifier,
-                            juce::MouseInputSource::defaultPressure, 0.0f, now);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys(),
-                            juce::MouseInputSource::defaultPressure, 0.0f, now + 10);
-}
-
 juce::Component* openMenu()
 {
     return juce::ModalComponentManager::getInstance()->getModalComponent (0);
@@ -112,7 +99,7 @@ TEST_F (PresetSelectOverlayWindow, TheFocusedSearchBoxPassesArrowsToTheListAndKe
 TEST_F (PresetSelectOverlayWindow, ARightClickOnAUserCardSelectsItAndOffersRenameAndDelete)
 {
     auto* factoryCard = overlay.patternButtons[4];
-    rightClick (*factoryCard, {20, 10});
+    vexla::test::click (*factoryCard, {20, 10}, juce::ModifierKeys::rightButtonModifier);
     vexla::test::runMessageLoopFor (100);
     EXPECT_EQ (openMenu(), nullptr) << "a factory card has no menu";
     EXPECT_EQ (overlay.selectedIndex, 0);
@@ -125,7 +112,7 @@ TEST_F (PresetSelectOverlayWindow, ARightClickOnAUserCardSelectsItAndOffersRenam
     ASSERT_GE (userCard, 0);
     overlay.listViewport.setViewPosition (0, overlay.patternButtons[userCard]->getY());
 
-    rightClick (*overlay.patternButtons[userCard], {20, 10});
+    vexla::test::click (*overlay.patternButtons[userCard], {20, 10}, juce::ModifierKeys::rightButtonModifier);
     ASSERT_TRUE (waitForMenu());
     EXPECT_EQ (overlay.selectedIndex, userCard);
     EXPECT_EQ (overlay.selectedLibraryIndex, 204);

@@ -93,7 +93,7 @@ bool pressKey (juce::Component& inWindow, const juce::KeyPress& key)
     return peer != nullptr && peer->handleKeyPress (key);
 }
 
-void click (juce::Component& target, juce::Point<int> position)
+void click (juce::Component& target, juce::Point<int> position, juce::ModifierKeys button)
 {
     auto* peer = target.getPeer();
     if (peer == nullptr)
@@ -101,7 +101,7 @@ void click (juce::Component& target, juce::Point<int> position)
 
     const auto where = peer->getComponent().getLocalPoint (&target, position).toFloat();
     const auto now = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys::leftButtonModifier,
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, button,
                             juce::MouseInputSource::defaultPressure, 0.0f, now);
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys(),
                             juce::MouseInputSource::defaultPressure, 0.0f, now + 10);

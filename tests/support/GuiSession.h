@@ -44,8 +44,10 @@ bool showOnDesktop (juce::Component& component, int timeoutMs = 10000);
     focused component and its parents, and a Tab nobody takes moves the keyboard focus. */
 bool pressKey (juce::Component& inWindow, const juce::KeyPress& key);
 
-/** A left click (down and up) at a point of the component, delivered through its window. */
-void click (juce::Component& target, juce::Point<int> position);
+/** A click (down and up) at a point of the component, delivered through its window; a left
+    click unless another button's modifier is given. */
+void click (juce::Component& target, juce::Point<int> position,
+            juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier);
 
 /** Sets an environment variable (or removes it, for an empty optional) while the object lives. */
 class ScopedEnvironmentVariable
