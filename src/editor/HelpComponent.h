@@ -2,7 +2,8 @@
 
 #include "trovik/services/HelpDialog.h"
 
-/** The product's "Help & Privacy" dialog. */
+/** The product's "Help & Privacy" dialog: the maker's help dialog filled with the product's own
+    help sections, assistant note, version and guide link. */
 class HelpComponent : public trovik::HelpDialog
 {
 public:
@@ -10,4 +11,8 @@ public:
     ~HelpComponent() override;
 
     void resized() override;
+
+private:
+    /** The product's help as the dialog shows it. */
+    static trovik::HelpDialogConfig makeConfig();
 };

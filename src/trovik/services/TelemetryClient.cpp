@@ -76,6 +76,16 @@ bool TelemetryClient::shouldShowWelcome() const
     return loadState().welcomeVersion != config.welcomeVersion;
 }
 
+std::optional<bool> TelemetryClient::getStoredConsentChoice() const
+{
+    if (config.settingsFolder.isEmpty())
+        return std::nullopt;
+    const auto section = SettingsStore (config.settingsFolder).getSection (telemetrySection);
+    if (section.getDynamicObject() == nullptr || !section.hasProperty (enabledKey))
+        return std::nullopt;
+    return (bool) section.getProperty (enabledKey, false);
+}
+
 void TelemetryClient::acknowledgeWelcome()
 {
     if (config.settingsFolder.isEmpty() || config.welcomeVersion.isEmpty())

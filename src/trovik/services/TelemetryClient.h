@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace trovik
 {
@@ -58,6 +59,9 @@ public:
     bool isTelemetryEnabled() const;
     void setTelemetryEnabled (bool enabled);
     bool shouldShowWelcome() const;
+    /** The consent choice stored in the settings, whatever consent version it was given for;
+        empty when the user has never chosen. Reads only. */
+    std::optional<bool> getStoredConsentChoice() const;
     void acknowledgeWelcome();
 
     /** Sets the playback threshold to five seconds of samples and starts the 500 ms timer. */

@@ -1,0 +1,45 @@
+#include "HelpDialogTestAccess.h"
+#include "support/MessageLoop.h"
+#include "support/WindowTest.h"
+
+namespace
+{
+using Access = trovik::HelpDialogTestAccess;
+
+struct HelpDialogWindow : vexla::test::WindowTest
+{
+};
+} // namespace
+
+TEST_F (HelpDialogWindow, CopyIdPutsTheIdOnTheClipboardAndRestoresOneIntervalAfterTheFirstClick)
+{
+    trovik::HelpDialogConfig config;
+    config.productName = "Tester";
+    config.version = "1.0.0";
+    config.mcpNote = "Connect an assistant.";
+    trovik::HelpDialog dialog (config);
+    dialog.setSize (960, 518);
+    ASSERT_TRUE (show (dialog));
+    dialog.setMcpInstanceId ("instance-42");
+    juce::SystemClipboard::copyTextToClipboard ("something else");
+
+    auto& copy = Access::copyIdButton (dialog);
+    const auto firstClick = juce::Time::getMillisecondCounterHiRes();
+    vexla::test::click (copy, copy.getLocalBounds().getCentre());
+    ASSERT_TRUE (vexla::test::runMessageLoopUntil ([&]
+                                                   { return copy.getButtonText() == "Copied"; },
+                                                   2000));
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "instance-42");
+
+    vexla::test::runMessageLoopFor (500);
+    vexla::test::click (copy, copy.getLocalBounds().getCentre());
+    vexla::test::runMessageLoopFor (100);
+    EXPECT_EQ (copy.getButtonText(), "Copied");
+
+    ASSERT_TRUE (vexla::test::runMessageLoopUntil ([&]
+                                                   { return copy.getButtonText() == "Copy ID"; },
+                                                   3000));
+    const auto restoredAfter = juce::Time::getMillisecondCounterHiRes() - firstClick;
+    EXPECT_GE (restoredAfter, 1150.0);
+    EXPECT_LT (restoredAfter, 1600.0);
+}
