@@ -32,14 +32,18 @@ TEST_F (HelpDialogWindow, CopyIdPutsTheIdOnTheClipboardAndRestoresOneIntervalAft
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "instance-42");
 
     vexla::test::runMessageLoopFor (500);
+    juce::SystemClipboard::copyTextToClipboard ("something else");
+    const auto secondClick = juce::Time::getMillisecondCounterHiRes();
     vexla::test::click (copy, copy.getLocalBounds().getCentre());
-    vexla::test::runMessageLoopFor (100);
     EXPECT_EQ (copy.getButtonText(), "Copied");
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "instance-42");
 
     ASSERT_TRUE (vexla::test::runMessageLoopUntil ([&]
                                                    { return copy.getButtonText() == "Copy ID"; },
                                                    3000));
-    const auto restoredAfter = juce::Time::getMillisecondCounterHiRes() - firstClick;
-    EXPECT_GE (restoredAfter, 1150.0);
-    EXPECT_LT (restoredAfter, 1600.0);
+    // Restored by the first click's timer: an interval after the first click, well before one after
+    // the second. (JUCE's shared timer thread may fire a fresh timer up to about a tenth early.)
+    const auto restored = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_GE (restored - firstClick, 1000.0);
+    EXPECT_LT (restored - secondClick, 1000.0);
 }
