@@ -5,6 +5,7 @@
 #include "editor/KnobValueText.h"
 #include "editor/PatternDragGhost.h"
 #include "editor/ProjectDirtyOverlay.h"
+#include "trovik/services/ServiceEndpoints.h"
 #include "trovik/ui/ThemeLookAndFeel.h"
 #include "trovik/ui/ThemeState.h"
 
@@ -12,11 +13,23 @@ namespace
 {
 constexpr int timerHz = 30;
 constexpr const char* muteParameterIds[] = {"muteBD", "muteSN", "muteD1", "muteD2", "muteCH", "muteOH"};
+constexpr int songRowScrollBarThickness = 6;
+constexpr const char* welcomeMessage = "Vexla turns drum patterns into editable song sections. MIDI only. "
+                                       "Place it before an instrument. Use ? for details.";
 
 void addClickableListenedTo (juce::Component& child, juce::Component& editor)
 {
     child.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     child.addMouseListener (&editor, false);
+}
+
+/** A text button named and labelled with the text, shown in the editor, whose hover hints see it. */
+std::unique_ptr<juce::TextButton> showListenedButton (const juce::String& text, juce::Component& editor)
+{
+    auto button = std::make_unique<juce::TextButton> (text);
+    editor.addAndMakeVisible (*button);
+    addClickableListenedTo (*button, editor);
+    return button;
 }
 } // namespace
 
@@ -163,6 +176,13 @@ VexlaAudioProcessorEditor::VexlaAudioProcessorEditor (VexlaAudioProcessor& p)
     autoAdvanceButton.addMouseListener (this, false);
     autoAdvanceButton.onClick = [this]
     { toggleAutoAdvance(); };
+
+    addSongArea();
+    addOverlays();
+    addDialogs();
+    moveChildrenIntoWrapper();
+    addViewControls();
+    startUp();
 }
 
 VexlaAudioProcessorEditor::~VexlaAudioProcessorEditor()
@@ -199,6 +219,162 @@ VexlaAudioProcessorEditor::~VexlaAudioProcessorEditor()
     fillButton.reset();
     octaveUpButton.reset();
     octaveDownButton.reset();
+}
+
+void VexlaAudioProcessorEditor::addSongArea()
+{
+    sectionStrip = std::make_unique<SectionStripComponent>();
+    addAndMakeVisible (*sectionStrip);
+    sectionStrip->onRepeatCountChosen = [this] (int section, int repeats)
+    { setSectionRepeats (section, repeats); };
+    sectionStrip->onSectionChosen = [this] (int section)
+    { selectSectionFromStrip (section); };
+    processor.sectionSelectCallback = [this] (int section)
+    { selectSectionFromOutside (section); };
+    sectionStrip->onSectionMoved = [this] (int from, int insertIndex)
+    { moveSection (from, insertIndex); };
+    sectionStrip->onAddSection = [this]
+    { addSection(); };
+    sectionStrip->onRenameSection = [this] (int section)
+    { renameSection (section); };
+    sectionStrip->onDuplicateSection = [this] (int section)
+    { duplicateSection (section); };
+    sectionStrip->onClearSection = [this] (int section)
+    { clearSectionToOnePattern (section); };
+    sectionStrip->onDeleteSection = [this] (int section)
+    { confirmDeleteSection (section); };
+
+    writeButton = showListenedButton ("Write", *this);
+    writeButton->onClick = [this]
+    { writeSectionButton(); };
+    revertButton = showListenedButton ("Revert", *this);
+    revertButton->onClick = [this]
+    { revertSectionButton(); };
+
+    addAndMakeVisible (patternsLabel);
+    patternsLabel.setText ("PATTERNS", juce::dontSendNotification);
+    patternsLabel.setFont (juce::Font (9.0f, juce::Font::plain));
+    patternsLabel.setJustificationType (juce::Justification::centredRight);
+    patternsLabel.addMouseListener (this, false);
+
+    songRow = std::make_unique<SongRowComponent>();
+    songRowViewport.setViewedComponent (songRow.get(), false);
+    songRowViewport.setScrollBarsShown (false, true, false, false);
+    songRowViewport.setScrollBarThickness (songRowScrollBarThickness);
+    songRowViewport.setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::never);
+    addAndMakeVisible (songRowViewport);
+    songRow->setVisible (true);
+    songRow->onChipChosen = [this] (int chip)
+    { selectChainChip (chip); };
+    songRow->onBeforeChainEdit = [this]
+    { prepareChainEdit(); };
+    songRow->onChainEdited = [this]
+    { onChainChanged(); };
+    songRow->onAddPattern = [this]
+    { openPatternChooser(); };
+    songRow->onChipDragMove = [this] (int chip, juce::Point<int> screenPosition)
+    { highlightDropSection (chip, screenPosition); };
+    songRow->onChipDropOutside = [this] (int chip, juce::Point<int> screenPosition)
+    { return dropChipOnSection (chip, screenPosition); };
+    songRow->onChipDragEnd = [this]
+    { endChipDrag(); };
+    songRow->onRenameChip = [this] (int chip)
+    { renameChainPattern (chip); };
+    songRow->onSaveChipAsUserPattern = [this] (int chip)
+    { saveChipAsUserPattern (chip); };
+    songRow->onReplaceChip = [this] (int chip)
+    { replaceChainPattern (chip); };
+    songRow->onDeleteAll = [this]
+    { chooseOnePatternForChain(); };
+
+    // A section edit left pending by an earlier window of this processor carries on here.
+    refreshSongRow();
+    bool editPending = false;
+    {
+        const juce::ScopedLock selection (processor.selectionLock);
+        sectionEditBaseline = processor.dirtyProjectBaseline;
+        editPending = processor.patternBufferDirty;
+    }
+    if (editPending && sectionEditBaseline.has_value())
+        updateSectionEditState();
+    else
+        updateEditMarkers();
+}
+
+void VexlaAudioProcessorEditor::addOverlays()
+{
+    jsonOverlay = std::make_unique<SongJsonOverlay>();
+    jsonOverlay->applyTheme();
+    addChildComponent (*jsonOverlay);
+    jsonOverlay->onPatternApplied = [this] (const Vexla::PatternData& pattern, const juce::String& name)
+    { applyJsonPattern (pattern, name); };
+    jsonOverlay->onChainApplied = [this] (const SongMode::SongChain& chain, const juce::String& name)
+    { applyJsonChain (chain, name); };
+    jsonOverlay->onProjectApplied = [this] (const SongMode::SectionedProject& project)
+    { applyJsonProject (project); };
+
+    projectLibrary = std::make_unique<ProjectLibraryOverlay>();
+    addChildComponent (*projectLibrary);
+    projectLibrary->onSaveProject = [this] (const juce::String& name, const juce::String& description)
+    { saveProjectAs (name, description); };
+    projectLibrary->onLoadProject = [this] (const juce::File& file)
+    { runAfterProjectDirtyDecision (file); };
+    projectLibrary->onDeleteProject = [this] (const juce::File& file)
+    { deleteProjectFile (file); };
+    projectLibrary->onOpenProjectsFolder = [this]
+    { openProjectsFolder(); };
+
+    projectDirtyOverlay = std::make_unique<ProjectDirtyOverlay>();
+    addChildComponent (*projectDirtyOverlay);
+    chainNameOverlay = std::make_unique<ChainNameOverlay>();
+    addChildComponent (*chainNameOverlay);
+    confirmationOverlay = std::make_unique<ConfirmationOverlay>();
+    addChildComponent (*confirmationOverlay);
+
+    jsonButton = showListenedButton ("{}", *this);
+    projectsButton = showListenedButton ("Projects", *this);
+    projectsButton->onClick = [this]
+    { showProjectLibrary(); };
+    jsonButton->onClick = [this]
+    { openProjectJson(); };
+}
+
+void VexlaAudioProcessorEditor::addDialogs()
+{
+    helpDialog = std::make_unique<HelpComponent>();
+    helpDialog->setMcpInstanceId (processor.mcpBridge != nullptr ? processor.mcpBridge->getInstanceId() : juce::String());
+    helpDialog->onClose = [this]
+    { hideHelpDialog(); };
+    helpDialog->onTelemetryChanged = [this] (bool enabled)
+    { onHelpTelemetryToggled (enabled); };
+    helpDialog->onContactSupport = [this]
+    { openSupportDialog(); };
+    addChildComponent (*helpDialog);
+
+    const auto& telemetry = processor.telemetryClient.getConfig();
+    trovik::SupportDialog::Config support;
+    support.productId = "vexla";
+    support.productName = "Vexla";
+    support.version = telemetry.version;
+    support.pluginFormat = telemetry.pluginFormat;
+    support.attachProjectText = "Include current project JSON";
+    support.endpointUrl = trovik::services::getSupportEndpointUrl();
+    support.dawNameProvider = [this]
+    { return currentHostName(); };
+    supportDialog = std::make_unique<trovik::SupportDialog> (std::move (support));
+    supportDialog->projectJsonProvider = [this]
+    { return buildSupportSnapshot(); };
+    supportDialog->onClosed = [this]
+    { showHelpDialog(); };
+    addChildComponent (*supportDialog);
+
+    trovik::WelcomeDialog::Config welcome;
+    welcome.message = welcomeMessage;
+    welcome.termsUrl = trovik::services::makeServiceUrl ("/terms");
+    welcomeDialog = std::make_unique<trovik::WelcomeDialog> (processor.telemetryClient, std::move (welcome));
+    welcomeDialog->onComplete = [this] (bool telemetryChosen)
+    { onWelcomeCompleted (telemetryChosen); };
+    addChildComponent (*welcomeDialog);
 }
 
 void VexlaAudioProcessorEditor::addInstrumentRows()

@@ -241,6 +241,63 @@ private:
     /** After the user patterns changed: library indices moved, so the recent list and a selection
         naming a user pattern are dropped. */
     void forgetMovedUserPatternIndices();
+    // Construction after the header and control panel, in this order
+    void addSongArea();
+    void addOverlays();
+    void addDialogs();
+    /** Moves every child into the wrapper in reverse stacking order, the popup host on top. */
+    void moveChildrenIntoWrapper();
+    void addViewControls();
+    /** The steps that leave a newly built window in its first consistent state. */
+    void startUp();
+
+    // Section strip and processor hook
+    void setSectionRepeats (int section, int repeats);
+    void selectSectionFromStrip (int section);
+    void selectSectionFromOutside (int section);
+    void moveSection (int from, int insertIndex);
+    void addSection();
+    void renameSection (int section);
+    void duplicateSection (int section);
+    void clearSectionToOnePattern (int section);
+    void confirmDeleteSection (int section);
+    void writeSectionButton();
+    void revertSectionButton();
+
+    // Song row
+    void selectChainChip (int chip);
+    void prepareChainEdit();
+    void onChainChanged();
+    void highlightDropSection (int chip, juce::Point<int> screenPosition);
+    bool dropChipOnSection (int chip, juce::Point<int> screenPosition);
+    void endChipDrag();
+    void renameChainPattern (int chip);
+    void saveChipAsUserPattern (int chip);
+    void replaceChainPattern (int chip);
+    void chooseOnePatternForChain();
+    void openPatternChooser();
+
+    // Song state the window takes over when it opens
+    void updateSectionEditState();
+    PatternUndoSnapshot captureUndoSnapshot();
+    void restartUndoHistory();
+
+    // JSON view, project library and their buttons
+    void applyJsonPattern (const Vexla::PatternData& pattern, const juce::String& name);
+    void applyJsonChain (const SongMode::SongChain& chain, const juce::String& name);
+    void applyJsonProject (const SongMode::SectionedProject& project);
+    void openProjectJson();
+
+    // Dialogs, theme and display refresh
+    void hideHelpDialog();
+    void onHelpTelemetryToggled (bool enabled);
+    void openSupportDialog();
+    juce::String currentHostName();
+    juce::String buildSupportSnapshot();
+    void showHelpDialog();
+    void onWelcomeCompleted (bool telemetryChosen);
+    void sendOpenHeartbeat();
+    void onThemeChanged();
 
     // Control-state sync
     void syncFillButton();
@@ -274,7 +331,6 @@ private:
 
     // The pending edit as far as saving and loading projects end it
     void endSectionEdit (bool restartHistory);
-    void restartUndoHistory();
 
     // Project files, the project's saved state and the project library's actions
     juce::String writeProjectFile (const juce::String& name, const juce::String& description, const juce::File& target, bool overwriteAllowed);
@@ -351,6 +407,8 @@ private:
     bool projectDirty = false;
     trovik::KeyboardNavigationFocus::Tracker focusTracker;
     juce::uint32 lastDirtyCheckMs = 0;
+    /** How many layouts have run; start-up must not lay the window out twice without need. */
+    int layoutPasses = 0;
     // 38 - 43: the section knobs
     juce::Slider humanizeSlider;
     juce::Label humanizeLabel, humanizeValueLabel;

@@ -36,6 +36,7 @@ void VexlaAudioProcessorEditor::resized()
 
 void VexlaAudioProcessorEditor::layoutChildren()
 {
+    ++layoutPasses;
     auto inputs = makeLayoutInputs();
     if (displayMenu != nullptr)
     {

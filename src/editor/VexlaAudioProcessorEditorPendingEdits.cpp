@@ -32,10 +32,3 @@ void VexlaAudioProcessorEditor::endSectionEdit (bool restartHistory)
     if (restartHistory)
         restartUndoHistory();
 }
-
-void VexlaAudioProcessorEditor::restartUndoHistory()
-{
-    undoHistory.undoStack.clear();
-    undoHistory.redoStack.clear();
-    undoHistory.armed = false;
-}

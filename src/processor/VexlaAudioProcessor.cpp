@@ -2,6 +2,7 @@
 
 #include "bridge/ApplyPortableProject.h"
 #include "bridge/PortableProject.h"
+#include "editor/VexlaAudioProcessorEditor.h"
 #include "processor/OutputProfileOperations.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ProductVersion.h"
@@ -317,7 +318,7 @@ bool VexlaAudioProcessor::isMidiEffect() const
     return wrapperType != wrapperType_VST3 && wrapperType != wrapperType_Standalone;
 }
 
-juce::AudioProcessorEditor* VexlaAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* VexlaAudioProcessor::createEditor() { return new VexlaAudioProcessorEditor (*this); }
 bool VexlaAudioProcessor::hasEditor() const { return true; }
 
 int VexlaAudioProcessor::getNumPrograms() { return 1; }

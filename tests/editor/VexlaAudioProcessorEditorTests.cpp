@@ -1,26 +1,21 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
+#include "editor/ChainNameOverlay.h"
+#include "editor/ConfirmationOverlay.h"
+#include "editor/PatternDragGhost.h"
+#include "editor/ProjectDirtyOverlay.h"
+
 #include "trovik/ui/ThemeColours.h"
 #include "trovik/ui/ThemeState.h"
 
 #include <gtest/gtest.h>
 
-/** Reaches the editor's members; also does what the window's later start-up does with the
-    wrapper (every child moved into it, the editor pointer set), so paintings look as a user sees them. */
+/** Reaches the editor's members. */
 struct EditorTestAccess
 {
     using Editor = VexlaAudioProcessorEditor;
 
     static Editor::ContentWrapper& wrapper (Editor& e) { return e.contentWrapper; }
-
-    static void moveChildrenIntoWrapper (Editor& e)
-    {
-        e.addAndMakeVisible (e.contentWrapper);
-        for (int i = e.getNumChildComponents(); --i >= 0;)
-            if (auto* child = e.getChildComponent (i); child != &e.contentWrapper)
-                e.contentWrapper.addChildComponent (child);
-        e.contentWrapper.setOwner (&e);
-    }
 
     struct Child
     {
@@ -62,7 +57,61 @@ struct EditorTestAccess
         for (auto* label : {&e.humanizeLabel, &e.humanizeValueLabel, &e.driftLabel, &e.driftValueLabel,
                             &e.speedLabel, &e.speedValueLabel, &e.chaosLabel, &e.chaosValueLabel})
             children.push_back ({"knob label", label, true, false});
+
+        const std::vector<Child> secondHalf{
+            {"sectionStrip", e.sectionStrip.get(), true, false},
+            {"writeButton", e.writeButton.get(), true, true},
+            {"revertButton", e.revertButton.get(), true, true},
+            {"patternsLabel", &e.patternsLabel, true, false},
+            {"songRowViewport", &e.songRowViewport, true, false},
+            {"jsonOverlay", e.jsonOverlay.get(), false, false},
+            {"projectLibrary", e.projectLibrary.get(), false, false},
+            {"projectDirtyOverlay", e.projectDirtyOverlay.get(), false, false},
+            {"chainNameOverlay", e.chainNameOverlay.get(), false, false},
+            {"confirmationOverlay", e.confirmationOverlay.get(), false, false},
+            {"jsonButton", e.jsonButton.get(), true, true},
+            {"projectsButton", e.projectsButton.get(), true, true},
+            {"helpDialog", e.helpDialog.get(), false, false},
+            {"supportDialog", e.supportDialog.get(), false, false},
+            {"welcomeDialog", e.welcomeDialog.get(), false, false},
+        };
+        children.insert (children.end(), secondHalf.begin(), secondHalf.end());
         return children;
+    }
+
+    /** The controls built after the children were moved into the wrapper, with their visibility
+        once construction has ended (the display menu stands in for the zoom control, the theme
+        menu and the OpenGL switch). */
+    static std::vector<Child> viewControls (Editor& e)
+    {
+        return {{"popupHost", &e.contentWrapper.popupHost, true, false},
+                {"dragGhost", e.dragGhost.get(), false, false},
+                {"zoomControl", e.zoomControl.get(), false, false},
+                {"openGLButton", e.openGLButton.get(), false, false},
+                {"themeMenu", e.themeMenu.get(), false, false},
+                {"displayMenu", e.displayMenu.get(), true, false},
+                {"themeButton", &e.displayMenu->getThemeButton(), true, false}};
+    }
+
+    static juce::Component* resizeCorner (Editor& e) { return e.resizeCorner.get(); }
+    static PatternUndoSnapshot captureUndoSnapshot (Editor& e) { return e.captureUndoSnapshot(); }
+    static juce::Component* songRow (Editor& e) { return e.songRow.get(); }
+    static juce::Component* dragGhost (Editor& e) { return e.dragGhost.get(); }
+    static int layoutPasses (Editor& e) { return e.layoutPasses; }
+    static bool welcomeShown (Editor& e) { return e.welcomeDialog->isVisible(); }
+    static const UndoHistory& undoHistory (Editor& e) { return e.undoHistory; }
+    static std::pair<juce::uint64, juce::uint64> seenCounters (Editor& e) { return {e.seenRestoreCounter, e.seenChangeCounter}; }
+    static int lastSectionIndex (Editor& e) { return e.lastSectionIndex; }
+    static bool hasVBlankAttachment (Editor& e) { return e.vblankAttachment != nullptr; }
+    static bool hasEditBaseline (Editor& e) { return e.sectionEditBaseline.has_value(); }
+
+    /** Without the view controls the layout keeps its zoom-free table. */
+    static void removeViewControls (Editor& e)
+    {
+        e.displayMenu.reset();
+        e.themeMenu.reset();
+        e.openGLButton.reset();
+        e.zoomControl.reset();
     }
 
     /** The seven areas the layout stores for the painting, in declaration order. */
@@ -87,28 +136,7 @@ struct EditorTestAccess
                 {"statusLabel", &e.statusLabel}};
     }
 
-    /** A zoom control at its default zoom (1.0), as the window's later start-up creates it. */
-    static void addZoomControl (Editor& e, juce::ComponentBoundsConstrainer& constrainer)
-    {
-        trovik::EditorScalingConfig config;
-        config.logicalWidth = EditorLayout::logicalWidth;
-        config.logicalHeight = EditorLayout::logicalHeight;
-        e.zoomControl = std::make_unique<trovik::EditorScaling> (e, constrainer, "TROVIK/Vexla", config);
-    }
-
-    /** The zoom control, the theme menu and the display menu as the window's later start-up
-        adds them to the wrapper (or to the editor while the wrapper is not in use). */
-    static trovik::DisplayMenu& addDisplayControls (Editor& e, juce::ComponentBoundsConstrainer& constrainer)
-    {
-        addZoomControl (e, constrainer);
-        e.themeMenu = std::make_unique<trovik::ThemeMenu> ("TROVIK/Vexla", juce::File());
-        e.displayMenu = std::make_unique<trovik::DisplayMenu> (*e.zoomControl, *e.themeMenu, nullptr);
-        auto& parent = e.contentWrapper.getParentComponent() != nullptr ? static_cast<juce::Component&> (e.contentWrapper) : e;
-        parent.addChildComponent (*e.zoomControl);
-        parent.addChildComponent (*e.themeMenu);
-        parent.addAndMakeVisible (*e.displayMenu);
-        return *e.displayMenu;
-    }
+    static trovik::DisplayMenu& displayMenu (Editor& e) { return *e.displayMenu; }
 
     static bool muteIsAttached (Editor& e, int i) { return e.muteAttachments[i] != nullptr; }
 
@@ -139,28 +167,133 @@ juce::Colour roleAt (int role)
     return theme::roleColour (role);
 }
 
-TEST (EditorConstruction, ChildrenStartWithTheirVisibilityTheAccentIsTealAndNothingIsPlaced)
+TEST (EditorConstruction, EveryChildLivesInTheWrapperWithItsVisibilityAndTheAccentIsTeal)
 {
     theme::getState().accentRole = theme::role::mauve;
     VexlaAudioProcessor processor;
     VexlaAudioProcessorEditor editor (processor);
+    auto& wrapper = Access::wrapper (editor);
 
     EXPECT_EQ (theme::getState().accentRole, theme::role::teal);
-    for (const auto& child : Access::childrenAfterConstruction (editor))
+    auto children = Access::childrenAfterConstruction (editor);
+    const auto controls = Access::viewControls (editor);
+    children.insert (children.end(), controls.begin(), controls.end());
+    for (const auto& child : children)
     {
         ASSERT_NE (child.component, nullptr) << child.name;
-        EXPECT_EQ (child.component->getParentComponent(), &editor) << child.name;
+        EXPECT_EQ (child.component->getParentComponent(), &wrapper) << child.name;
         EXPECT_EQ (child.component->isVisible(), child.visible) << child.name;
         if (child.pointingHand)
         {
             EXPECT_EQ (child.component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor)) << child.name;
         }
-        EXPECT_TRUE (child.component->getBounds().isEmpty()) << child.name;
     }
     for (int i = 0; i < EditorLayout::rowCount; ++i)
         EXPECT_TRUE (Access::muteIsAttached (editor, i)) << "row " << i;
     EXPECT_TRUE (editor.getWantsKeyboardFocus());
-    EXPECT_EQ (Access::wrapper (editor).getParentComponent(), nullptr);
+
+    auto* songRow = Access::songRow (editor);
+    ASSERT_NE (songRow, nullptr);
+    EXPECT_NE (songRow->findParentComponentOfClass<trovik::SmoothViewport>(), nullptr);
+    EXPECT_TRUE (songRow->isVisible());
+    bool ghostClicks = true, ghostChildClicks = true;
+    Access::dragGhost (editor)->getInterceptsMouseClicks (ghostClicks, ghostChildClicks);
+    EXPECT_FALSE (ghostClicks || ghostChildClicks);
+
+    ASSERT_EQ (editor.getNumChildComponents(), 2);
+    EXPECT_EQ (editor.getChildComponent (0), &wrapper);
+    EXPECT_EQ (editor.getChildComponent (1), Access::resizeCorner (editor));
+    EXPECT_TRUE (wrapper.isVisible());
+}
+
+TEST (EditorConstruction, TheWrapperReversesTheStackingAndKeepsThePopupHostOnTop)
+{
+    VexlaAudioProcessor processor;
+    VexlaAudioProcessorEditor editor (processor);
+    auto& wrapper = Access::wrapper (editor);
+
+    // Children in the order the constructor adds them to the editor (the status line is left
+    // out: each layout brings it to the front).
+    std::map<juce::String, juce::Component*> byName;
+    for (const auto& child : Access::childrenAfterConstruction (editor))
+        byName[child.name] = child.component;
+    const char* const constructionOrder[] = {"brandTitle", "presetSelectOverlay", "presetHistoryButton", "resetButton", "fillButton",
+                                             "drumGrid", "allRowsExportButton", "individualExportToggle", "helpButton",
+                                             "octaveUpButton", "octaveDownButton", "octaveLabel", "kitButton", "kitOverlay",
+                                             "sectionsLabel", "autoAdvanceButton", "sectionStrip", "writeButton", "revertButton",
+                                             "patternsLabel", "songRowViewport", "jsonOverlay", "projectLibrary",
+                                             "projectDirtyOverlay", "chainNameOverlay", "confirmationOverlay", "jsonButton",
+                                             "projectsButton", "helpDialog", "supportDialog", "welcomeDialog"};
+    int previous = wrapper.getNumChildComponents();
+    for (const auto* name : constructionOrder)
+    {
+        const auto index = wrapper.getIndexOfChildComponent (byName.at (name));
+        EXPECT_LT (index, previous) << name << " is not behind the child the editor had before it";
+        previous = index;
+    }
+    EXPECT_EQ (wrapper.getIndexOfChildComponent (byName.at ("welcomeDialog")), 0);
+
+    // Added after the move, the drag ghost and the view controls still stay below the host.
+    EXPECT_EQ (wrapper.getChildComponent (wrapper.getNumChildComponents() - 1), &wrapper.popupHost);
+    for (const auto& control : Access::viewControls (editor))
+    {
+        if (control.component != &wrapper.popupHost)
+        {
+            EXPECT_GT (wrapper.getIndexOfChildComponent (control.component), wrapper.getIndexOfChildComponent (byName.at ("brandTitle"))) << control.name;
+        }
+    }
+}
+
+TEST (EditorConstruction, StartUpArmsTheHistoryAndTakesTheProcessorsCounters)
+{
+    VexlaAudioProcessor processor;
+    processor.stateRestoreCounter = 5;
+    processor.externalChangeCounter = 7;
+    VexlaAudioProcessorEditor editor (processor);
+
+    EXPECT_TRUE (processor.sectionSelectCallback != nullptr);
+    const auto& history = Access::undoHistory (editor);
+    EXPECT_TRUE (history.undoStack.empty());
+    EXPECT_TRUE (history.redoStack.empty());
+    EXPECT_TRUE (history.armed);
+    EXPECT_TRUE (snapshotsEqual (history.current, Access::captureUndoSnapshot (editor)));
+    EXPECT_EQ (Access::seenCounters (editor), std::make_pair (juce::uint64 (5), juce::uint64 (7)));
+    EXPECT_EQ (Access::lastSectionIndex (editor), processor.editEngine.getCurrentSectionIndex());
+    EXPECT_TRUE (Access::hasVBlankAttachment (editor));
+    EXPECT_EQ (editor.getWidth() * EditorLayout::logicalHeight / EditorLayout::logicalWidth, editor.getHeight());
+}
+
+TEST (EditorConstruction, TheWindowIsLaidOutAgainOnlyWhenTheWelcomeShows)
+{
+    {
+        VexlaAudioProcessor processor;
+        VexlaAudioProcessorEditor editor (processor);
+        EXPECT_EQ (Access::layoutPasses (editor), Access::welcomeShown (editor) ? 2 : 1);
+    }
+
+    VexlaAudioProcessor processor;
+    processor.telemetryClient.acknowledgeWelcome();
+    VexlaAudioProcessorEditor editor (processor);
+    EXPECT_FALSE (Access::welcomeShown (editor));
+    EXPECT_EQ (Access::layoutPasses (editor), 1);
+}
+
+TEST (EditorConstruction, APendingSectionEditSurvivesClosingAndReopening)
+{
+    VexlaAudioProcessor processor;
+    {
+        const juce::ScopedLock selection (processor.selectionLock);
+        processor.patternBufferDirty = true;
+        processor.dirtyProjectBaseline = *processor.editEngine.getSong();
+    }
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        VexlaAudioProcessorEditor editor (processor);
+        EXPECT_TRUE (Access::hasEditBaseline (editor)) << opening;
+    }
+    const juce::ScopedLock selection (processor.selectionLock);
+    EXPECT_TRUE (processor.patternBufferDirty);
+    EXPECT_TRUE (processor.dirtyProjectBaseline.has_value());
 }
 
 TEST (EditorConstruction, KnobAndOctaveLabelsShowTheProcessorsValues)
@@ -215,6 +348,7 @@ TEST (EditorLayoutApplied, WithoutAZoomControlTheContentRunsTo508AndOnlyChildren
 {
     VexlaAudioProcessor processor;
     VexlaAudioProcessorEditor editor (processor);
+    Access::removeViewControls (editor);
     Access::kitOverlay (editor).setBounds (1, 2, 3, 4);
     Access::presetSelectOverlay (editor).setVisible (true);
     editor.layoutChildren();
@@ -230,9 +364,8 @@ TEST (EditorLayoutApplied, WithoutAZoomControlTheContentRunsTo508AndOnlyChildren
         {"speed value", {24, 437, 54, 32}},
         {"speed knob", {75, 414, 98, 58}},
         {"chaos knob", {531, 414, 100, 58}},
-        // The section strip does not exist yet, so its row is left alone.
-        {"sectionsLabel", {}},
-        {"autoAdvanceButton", {}},
+        {"sectionsLabel", {16, 68, 48, 22}},
+        {"autoAdvanceButton", {752, 64, 110, 30}},
         {"statusLabel", {}},
     };
     for (const auto& [name, child] : Access::placedChildren (editor))
@@ -259,9 +392,7 @@ TEST (EditorLayoutApplied, AtTheZoomControlsDefaultZoomTheRowsAreThoseOfTheTable
 {
     VexlaAudioProcessor processor;
     VexlaAudioProcessorEditor editor (processor);
-    juce::ComponentBoundsConstrainer constrainer;
-    Access::addZoomControl (editor, constrainer);
-    editor.layoutChildren();
+    editor.setSize (EditorLayout::logicalWidth, EditorLayout::logicalHeight);
 
     EXPECT_EQ (Access::areas (editor)[5], juce::Rectangle<int> (10, 472, 940, 28)) << "status bar ends at 500";
     const int rowY[] = {151, 191, 231, 272, 312, 352};
@@ -274,9 +405,7 @@ TEST (EditorLayoutApplied, TheDisplayMenuAndThemeButtonTakeTheStatusBarFromTheRi
 {
     VexlaAudioProcessor processor;
     VexlaAudioProcessorEditor editor (processor);
-    juce::ComponentBoundsConstrainer constrainer;
-    auto& displayMenu = Access::addDisplayControls (editor, constrainer);
-    editor.layoutChildren();
+    auto& displayMenu = Access::displayMenu (editor);
 
     auto& themeButton = displayMenu.getThemeButton();
     EXPECT_TRUE (displayMenu.isInHeader());
@@ -300,15 +429,15 @@ bool near (juce::Colour a, juce::Colour b)
     return diff (a.getRed(), b.getRed()) <= 2 && diff (a.getGreen(), b.getGreen()) <= 2 && diff (a.getBlue(), b.getBlue()) <= 2;
 }
 
-/** The wrapper of a freshly built editor, laid out without a zoom control and painted alone. */
+/** The wrapper of a freshly built editor, laid out without a zoom control and painted without its children. */
 struct PaintedWrapper
 {
     explicit PaintedWrapper (float scale)
     {
         auto& wrapper = Access::wrapper (editor);
-        wrapper.setOwner (&editor);
-        wrapper.setBounds (0, 0, EditorLayout::logicalWidth, EditorLayout::logicalHeight);
-        image = wrapper.createComponentSnapshot (wrapper.getLocalBounds(), true, scale);
+        Access::removeViewControls (editor);
+        editor.layoutChildren();
+        image = wrapper.createComponentSnapshot (wrapper.getLocalBounds(), false, scale);
     }
 
     juce::Colour at (int x, int y) const { return image.getPixelAt (x, y); }
@@ -368,8 +497,9 @@ TEST (EditorBackground, TheWidthAloneScalesTheContentAndTheEditorsBaseFillsTheRe
 {
     VexlaAudioProcessor processor;
     VexlaAudioProcessorEditor editor (processor);
-    Access::moveChildrenIntoWrapper (editor);
     auto& wrapper = Access::wrapper (editor);
+    // As a host that imposes its own size: the zoom control would size the window back.
+    Access::removeViewControls (editor);
 
     editor.setSize (960, 600);
     EXPECT_TRUE (wrapper.getTransform().isIdentity());
@@ -399,9 +529,6 @@ TEST (EditorRendering, WritesTheWindowInTheDefaultAndALightTheme)
         trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", mode);
         VexlaAudioProcessor processor;
         VexlaAudioProcessorEditor editor (processor);
-        Access::moveChildrenIntoWrapper (editor);
-        juce::ComponentBoundsConstrainer constrainer;
-        Access::addDisplayControls (editor, constrainer);
         editor.setSize (960, 518);
 
         const auto file = juce::File (folder).getChildFile (juce::String ("editor-") + mode + ".png");

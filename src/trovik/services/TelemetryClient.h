@@ -71,6 +71,8 @@ public:
     void recordHostPlayback (int numSamples, bool isPlaying) noexcept;
 
     void sendHeartbeatOnOpenIfAllowed();
+    /** Whether an editor asked for the open heartbeat and no run has taken the request yet. */
+    bool isOpenHeartbeatRequested() const noexcept { return openedFromEditor.load(); }
     void sendDailyHeartbeatIfAllowed();
 
     static const char* getSummaryDisclosureText();

@@ -1,0 +1,134 @@
+#include "editor/VexlaAudioProcessorEditor.h"
+#include "support/ChildProcessEntry.h"
+#include "support/GuiSession.h"
+#include "support/MessageLoop.h"
+#include "support/WindowTest.h"
+#include "trovik/ui/ThemePicker.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace
+{
+template <typename Type>
+Type* findChildOfType (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+        if (auto* found = findChildOfType<Type> (*child))
+            return found;
+    }
+    return nullptr;
+}
+
+bool openGLIsAttached (juce::Component& editor)
+{
+    return juce::OpenGLContext::getContextAttachedTo (editor) != nullptr;
+}
+
+// The plug-in's own editor as a host opens it, shown in a session of its own; it reports its size
+// and whether OpenGL paints it.
+VEXLA_CHILD_ENTRY (openPluginWindow, [] (const juce::StringArray&)
+                   {
+    VexlaAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    if (! vexla::test::showOnDesktop (*editor))
+        return 2;
+    std::cout << "window " << editor->getWidth() << " x " << editor->getHeight()
+              << " opengl " << (openGLIsAttached (*editor) ? "on" : "off") << std::endl;
+    return 0; });
+
+juce::String openInSession (const vexla::test::GuiSessionOptions& options)
+{
+    auto child = vexla::test::startChildInGuiSession ("openPluginWindow", {}, options);
+    if (child == nullptr)
+        return "(not started)";
+    const auto output = child->readAllProcessOutput();
+    return output + "exit " + juce::String (child->getExitCode());
+}
+
+vexla::test::GuiSessionOptions laptopScreen()
+{
+    vexla::test::GuiSessionOptions options;
+    options.screenWidth = 1280;
+    options.screenHeight = 800;
+    return options;
+}
+
+trovik::SettingsStore settings()
+{
+    return trovik::SettingsStore ("TROVIK/Vexla");
+}
+
+TEST (EditorSession, TheFirstWindowFitsTheScreenAndAStoredZoomIsKept)
+{
+    EXPECT_TRUE (openInSession (laptopScreen()).contains ("window 960 x 518")) << "nothing stored";
+
+    settings().setProperty ("ui", "scale", 1.5);
+    const auto output = openInSession (laptopScreen());
+    EXPECT_TRUE (output.contains ("window 1440 x 777")) << output;
+    EXPECT_TRUE (output.endsWith ("exit 0")) << output;
+}
+
+TEST (EditorSession, TheVariableSwitchesOpenGLOffUnlessAChoiceIsStored)
+{
+    auto options = laptopScreen();
+    options.openGL = " 0 ";
+    const auto off = openInSession (options);
+    EXPECT_TRUE (off.contains ("opengl off")) << off;
+    EXPECT_TRUE (settings().getProperty ("ui", "openGL").isVoid()) << "the default is not written";
+
+    settings().setProperty ("ui", "openGL", true);
+    const auto stored = openInSession (options);
+    EXPECT_TRUE (stored.contains ("opengl on")) << stored;
+}
+
+// The plug-in window on the desktop, closed while something of its own is still open.
+struct EditorClosingWindow : vexla::test::WindowTest
+{
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        editor.reset (processor.createEditor());
+        ASSERT_TRUE (show (*editor));
+        displayMenu = findChildOfType<trovik::DisplayMenu> (*editor);
+        ASSERT_NE (displayMenu, nullptr);
+    }
+
+    VexlaAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    trovik::DisplayMenu* displayMenu = nullptr;
+};
+
+TEST_F (EditorClosingWindow, WithOpenGLOnAndTheThemePickerOpen)
+{
+    auto* openGL = findChildOfType<trovik::OpenGLRendering> (*editor);
+    ASSERT_NE (openGL, nullptr);
+    openGL->setEnabled (true, false);
+    displayMenu->getThemeButton().showPicker();
+    ASSERT_TRUE (vexla::test::runMessageLoopUntil ([this]
+                                                   { return displayMenu->getThemeButton().getPicker() != nullptr && openGLIsAttached (*editor); },
+                                                   5000));
+    vexla::test::runMessageLoopFor (300);
+
+    editor.reset();
+    vexla::test::runMessageLoopFor (300);
+    EXPECT_TRUE (processor.sectionSelectCallback == nullptr);
+}
+
+TEST_F (EditorClosingWindow, WithTheDisplayMenuOpen)
+{
+    displayMenu->showMenu();
+    ASSERT_TRUE (vexla::test::runMessageLoopUntil ([this]
+                                                   { return displayMenu->isMenuOpen(); },
+                                                   5000));
+    vexla::test::runMessageLoopFor (200);
+
+    editor.reset();
+    vexla::test::runMessageLoopFor (300);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+} // namespace
