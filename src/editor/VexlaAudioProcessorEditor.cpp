@@ -6,6 +6,7 @@
 #include "editor/PatternDragGhost.h"
 #include "editor/ProjectDirtyOverlay.h"
 #include "trovik/services/ServiceEndpoints.h"
+#include "profile_editor/ProcessorKitCallbacks.h"
 #include "trovik/ui/ThemeLookAndFeel.h"
 #include "trovik/ui/ThemeState.h"
 
@@ -435,42 +436,14 @@ void VexlaAudioProcessorEditor::addKnob (juce::Slider& slider, juce::Label& name
 
 DeviceProfileOverlay::Callbacks VexlaAudioProcessorEditor::makeKitCallbacks()
 {
-    DeviceProfileOverlay::Callbacks callbacks;
-    callbacks.listProfiles = [this]
-    { return listProfiles(); };
-    callbacks.activeProfileId = [this]
-    { return activeProfileId(); };
-    callbacks.saveProfile = [this] (DeviceProfiles::DeviceProfile& profile, bool createNew, const juce::String& revision, bool& conflict)
-    { return saveProfile (profile, createNew, revision, conflict); };
-    callbacks.deleteProfile = [this] (const juce::String& id, const juce::String& revision, bool& conflict)
-    { return deleteProfile (id, revision, conflict); };
-    callbacks.showKitMessage = [this] (juce::MessageBoxOptions options, std::function<void (int)> onResult)
-    { showKitMessage (std::move (options), std::move (onResult)); };
-    callbacks.beginNoteCapture = [this]
-    { return beginNoteCapture(); };
-    callbacks.cancelNoteCaptureToken = [this] (std::uint64_t token)
-    { cancelNoteCaptureToken (token); };
-    callbacks.pollCapturedNote = [this] (std::uint64_t token)
-    { return pollCapturedNote (token); };
-    callbacks.activateProfile = [this] (const juce::String& id)
-    { return activateProfile (id); };
-    callbacks.auditionNoteOn = [this] (int note, int channel)
-    { return auditionNoteOn (note, channel); };
-    callbacks.stopAuditions = [this]
-    { stopAuditions(); };
-    callbacks.setRowPreview = [this] (int row, int note, int channel)
-    { setRowPreview (row, note, channel); };
-    callbacks.clearRowPreviews = [this]
-    { clearRowPreviews(); };
-    callbacks.isHostPlaying = [this]
-    { return isHostPlaying(); };
-    callbacks.startHeldAudition = [this] (int note, int channel)
-    { return startHeldAudition (note, channel); };
-    callbacks.releaseHeldAudition = [this]
-    { releaseHeldAudition(); };
-    callbacks.hostNoteActivity = [this]
-    { return hostNoteActivity(); };
-    callbacks.profilesRevision = [this]
-    { return profilesRevision(); };
-    return callbacks;
+    KitEditorWindowHooks hooks;
+    hooks.restartUndoHistory = [this]
+    {
+        // Pattern undo never reaches back across a kit change: the next recorded state starts
+        // the history afresh.
+        undoHistory.undoStack.clear();
+        undoHistory.redoStack.clear();
+        undoHistory.armed = false;
+    };
+    return makeProcessorKitCallbacks (processor, std::move (hooks));
 }

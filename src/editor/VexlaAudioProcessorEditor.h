@@ -309,25 +309,6 @@ private:
     /** Recolours every child and rebuilds the icons in the current theme. */
     void applyTheme();
 
-    // Kit overlay hooks, in the order of its callback record
-    std::vector<DeviceProfiles::DeviceProfile> listProfiles();
-    juce::String activeProfileId();
-    juce::Result saveProfile (DeviceProfiles::DeviceProfile& profile, bool createNew, const juce::String& expectedRevision, bool& conflict);
-    juce::Result deleteProfile (const juce::String& id, const juce::String& expectedRevision, bool& conflict);
-    void showKitMessage (juce::MessageBoxOptions options, std::function<void (int)> onResult);
-    std::uint64_t beginNoteCapture();
-    void cancelNoteCaptureToken (std::uint64_t token);
-    std::optional<int> pollCapturedNote (std::uint64_t token);
-    juce::Result activateProfile (const juce::String& id);
-    bool auditionNoteOn (int note, int channel);
-    void stopAuditions();
-    void setRowPreview (int row, int note, int channel);
-    void clearRowPreviews();
-    bool isHostPlaying();
-    bool startHeldAudition (int note, int channel);
-    void releaseHeldAudition();
-    HostMidiNoteActivity::Snapshot hostNoteActivity();
-    std::uint64_t profilesRevision();
 
     // The pending edit as far as saving and loading projects end it
     void endSectionEdit (bool restartHistory);

@@ -1,6 +1,6 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
-// The window's event handlers, its controls' callbacks and the kit overlay's hooks. Their
+// The window's event handlers and its controls' callbacks. Their
 // behaviour arrives with the parts of the window they serve; until then they do nothing.
 
 void VexlaAudioProcessorEditor::showPresetHistory() {}
@@ -20,25 +20,6 @@ void VexlaAudioProcessorEditor::onDriftChanged() {}
 void VexlaAudioProcessorEditor::onSpeedChanged() {}
 void VexlaAudioProcessorEditor::onChaosChanged() {}
 void VexlaAudioProcessorEditor::toggleAutoAdvance() {}
-
-std::vector<DeviceProfiles::DeviceProfile> VexlaAudioProcessorEditor::listProfiles() { return {}; }
-juce::String VexlaAudioProcessorEditor::activeProfileId() { return {}; }
-juce::Result VexlaAudioProcessorEditor::saveProfile (DeviceProfiles::DeviceProfile&, bool, const juce::String&, bool&) { return juce::Result::fail ({}); }
-juce::Result VexlaAudioProcessorEditor::deleteProfile (const juce::String&, const juce::String&, bool&) { return juce::Result::fail ({}); }
-void VexlaAudioProcessorEditor::showKitMessage (juce::MessageBoxOptions, std::function<void (int)>) {}
-std::uint64_t VexlaAudioProcessorEditor::beginNoteCapture() { return 0; }
-void VexlaAudioProcessorEditor::cancelNoteCaptureToken (std::uint64_t) {}
-std::optional<int> VexlaAudioProcessorEditor::pollCapturedNote (std::uint64_t) { return std::nullopt; }
-juce::Result VexlaAudioProcessorEditor::activateProfile (const juce::String&) { return juce::Result::fail ({}); }
-bool VexlaAudioProcessorEditor::auditionNoteOn (int, int) { return false; }
-void VexlaAudioProcessorEditor::stopAuditions() {}
-void VexlaAudioProcessorEditor::setRowPreview (int, int, int) {}
-void VexlaAudioProcessorEditor::clearRowPreviews() {}
-bool VexlaAudioProcessorEditor::isHostPlaying() { return false; }
-bool VexlaAudioProcessorEditor::startHeldAudition (int, int) { return false; }
-void VexlaAudioProcessorEditor::releaseHeldAudition() {}
-HostMidiNoteActivity::Snapshot VexlaAudioProcessorEditor::hostNoteActivity() { return {}; }
-std::uint64_t VexlaAudioProcessorEditor::profilesRevision() { return 0; }
 
 void VexlaAudioProcessorEditor::setSectionRepeats (int, int) {}
 void VexlaAudioProcessorEditor::selectSectionFromStrip (int) {}

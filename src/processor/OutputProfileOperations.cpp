@@ -67,12 +67,6 @@ bool readOptionalBool (const juce::var& payload, const char* key, bool& value)
     return true;
 }
 
-juce::String activeIdOf (PatternEngine& engine)
-{
-    const Lock hold (engine.lock);
-    return engine.catalog.selectedId;
-}
-
 /** The revision an outside tool sees and must send back. A user profile's is that of its file as
     the store reads it back: the copy in memory may differ from the file (row channels kept across
     a reload), and the store checks writes against the file. */
@@ -175,7 +169,7 @@ std::optional<DeviceProfile> findWritableProfile (OutputProfileOperationTarget& 
 
 juce::Result listProfiles (OutputProfileOperationTarget& processor, Response& response)
 {
-    const auto activeId = activeIdOf (processor.editEngine);
+    const auto activeId = selectedProfileIdOf (processor.editEngine);
     std::vector<DeviceProfile> profiles;
     {
         const Lock hold (processor.editEngine.lock);
@@ -200,7 +194,7 @@ juce::Result getProfile (OutputProfileOperationTarget& processor, const juce::va
     if (!profile.has_value())
         return failProfileOperation (response, notFound, profileMissing);
 
-    response.payload = profileEntryVar (*profile, activeIdOf (processor.editEngine));
+    response.payload = profileEntryVar (*profile, selectedProfileIdOf (processor.editEngine));
     return juce::Result::ok();
 }
 
@@ -247,7 +241,7 @@ juce::Result createProfile (OutputProfileOperationTarget& processor, const juce:
     response.contentChanged = true;
     noteExternalProfileChange (processor, activate);
 
-    response.payload = profileAnswer (record, activeIdOf (processor.editEngine), true);
+    response.payload = profileAnswer (record, selectedProfileIdOf (processor.editEngine), true);
     return juce::Result::ok();
 }
 
@@ -269,7 +263,7 @@ juce::Result updateProfile (OutputProfileOperationTarget& processor, const juce:
     const auto record = profileFromBody (stored->id, body);
     if (DeviceProfiles::profileRevision (record) == reportedRevision (*stored))
     {
-        response.payload = profileAnswer (*stored, activeIdOf (processor.editEngine), false);
+        response.payload = profileAnswer (*stored, selectedProfileIdOf (processor.editEngine), false);
         return juce::Result::ok();
     }
 
@@ -280,7 +274,7 @@ juce::Result updateProfile (OutputProfileOperationTarget& processor, const juce:
 
     processor.audioEngine.reloadProfilesIfChanged (nullptr, false);
     response.contentChanged = true;
-    const auto activeId = activeIdOf (processor.editEngine);
+    const auto activeId = selectedProfileIdOf (processor.editEngine);
     noteExternalProfileChange (processor, record.id == activeId);
 
     response.payload = profileAnswer (record, activeId, true);
@@ -299,7 +293,7 @@ juce::Result deleteProfile (OutputProfileOperationTarget& processor, const juce:
     if (!checkExpectedRevision (payload, *stored, expected, response, failure))
         return failure;
 
-    const auto activeId = activeIdOf (processor.editEngine);
+    const auto activeId = selectedProfileIdOf (processor.editEngine);
 
     juce::String replacement;
     if (const auto* object = payload.getDynamicObject(); object != nullptr && object->hasProperty ("replacementProfileId"))
@@ -338,7 +332,7 @@ juce::Result deleteProfile (OutputProfileOperationTarget& processor, const juce:
     response.contentChanged = true;
     noteExternalProfileChange (processor, replaced);
 
-    response.payload = makeObject ({{"activeProfileId", activeIdOf (processor.editEngine)},
+    response.payload = makeObject ({{"activeProfileId", selectedProfileIdOf (processor.editEngine)},
                                     {"profileId", id},
                                     {"deleted", true},
                                     {"contentChanged", true}});
@@ -358,7 +352,7 @@ juce::Result setActiveProfile (OutputProfileOperationTarget& processor, const ju
         return failProfileOperation (response, invalidRequest, "profile activation flags must be booleans");
 
     bool activated = false;
-    if (id != activeIdOf (processor.editEngine))
+    if (id != selectedProfileIdOf (processor.editEngine))
     {
         if (!processor.setActiveOutputProfile (id, preserveForRollback, restoreSavedNoteLayers))
             return failProfileOperation (response, activationFailed, "Could not activate the output profile");
@@ -371,6 +365,12 @@ juce::Result setActiveProfile (OutputProfileOperationTarget& processor, const ju
     return juce::Result::ok();
 }
 } // namespace
+
+juce::String selectedProfileIdOf (PatternEngine& engine)
+{
+    const juce::SpinLock::ScopedLockType hold (engine.lock);
+    return engine.catalog.selectedId;
+}
 
 void noteExternalProfileChange (OutputProfileOperationTarget& processor, bool notifyHost)
 {

@@ -23,6 +23,9 @@ struct OutputProfileOperationTarget
     std::function<void (const juce::AudioProcessor::ChangeDetails&)> updateHostDisplay;
 };
 
+/** The engine's selected profile id, copied under its lock. */
+juce::String selectedProfileIdOf (PatternEngine& engine);
+
 /** Records that the output profiles changed outside the editor (the counter grows, the time is
     noted) and, when asked, tells the host that the plug-in's state changed. */
 void noteExternalProfileChange (OutputProfileOperationTarget& processor, bool notifyHost);

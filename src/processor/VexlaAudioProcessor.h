@@ -10,6 +10,7 @@
 #include "processor/SharedAutoAdvance.h"
 #include "processor/TelemetryHostContext.h"
 #include "profiles/DeviceProfile.h"
+#include "profiles/ProfileCache.h"
 #include "trovik/services/TelemetryClient.h"
 #include "trovik/services/UpdateChecker.h"
 
@@ -103,9 +104,10 @@ public:
     /** Raw values of the six row mutes, in row order. */
     std::atomic<float>* muteValues[6] = {};
 
-    std::vector<DeviceProfiles::DeviceProfile> cachedProfiles;
-    juce::String cachedProfilesSignature;
-    juce::uint64 cachedProfilesRevision = 0;
+    /** The kit editor's copy of the profile list (message thread). */
+    DeviceProfiles::ProfileCache profileCache;
+    /** Reloads profileCache when the user profile folder changed since its last load. */
+    void refreshProfileCacheIfChanged() { profileCache.refreshIfChanged(); }
 
     PatternEngine editEngine;
     PatternEngine audioEngine;

@@ -1,10 +1,25 @@
 #pragma once
 
 #include "processor/HostMidiNoteActivity.h"
+#include "profile_editor/AddSoundRow.h"
+#include "profile_editor/AuditionKeyboard.h"
+#include "profile_editor/DeviceProfileBrowser.h"
+#include "profile_editor/DraftNameEditor.h"
+#include "profile_editor/IconButton.h"
+#include "profile_editor/KitEditSnapshot.h"
+#include "profile_editor/KitTooltipWindow.h"
+#include "profile_editor/NoteChip.h"
+#include "profile_editor/RowControls.h"
+#include "profile_editor/SoundCard.h"
+#include "profile_editor/SoundNameLabel.h"
+#include "profile_editor/SoundSelectButton.h"
 #include "profiles/DeviceProfile.h"
+#include "trovik/ui/SmoothViewport.h"
 
 #include <JuceHeader.h>
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +28,17 @@
 class DeviceProfileOverlay : public juce::Component
 {
 public:
+    using NoteChip = KitEditorWidgets::NoteChip;
+    using SoundCard = KitEditorWidgets::SoundCard;
+    using SoundNameLabel = KitEditorWidgets::SoundNameLabel;
+    using IconButton = KitEditorWidgets::IconButton;
+    using DraftNameEditor = KitEditorWidgets::DraftNameEditor;
+    using AuditionKeyboard = KitEditorWidgets::AuditionKeyboard;
+    using AddSoundRow = KitEditorWidgets::AddSoundRow;
+    using SoundSelectButton = KitEditorWidgets::SoundSelectButton;
+    using RowControls = KitEditorWidgets::RowControls;
+    using KitTooltipWindow = KitEditorWidgets::KitTooltipWindow;
+
     /** The 18 hooks the overlay needs from outside, in this order. */
     struct Callbacks
     {
@@ -36,25 +62,145 @@ public:
         std::function<std::uint64_t()> profilesRevision;
     };
 
+    /** Builds the overlay hidden, in editing mode, with nothing loaded. */
     explicit DeviceProfileOverlay (Callbacks callbacks);
     ~DeviceProfileOverlay() override;
 
-    /** Called after a kit was loaded for playback, deleted or saved. */
-    std::function<void()> onKitChanged;
-
-    /** Opens the overlay on the kit list. */
-    void showBrowser();
-    /** 1 browsing, 0 editing. */
-    void setMode (int mode);
-    /** The per-tick check the editor's timer runs first on every tick. */
-    void tick();
-
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
+    void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
+    /** Called after a kit was loaded for playback, deleted or saved. */
+    std::function<void()> onKitChanged;
+
+    /** Opens the overlay on the kit list, always on the active kit. */
+    void showBrowser();
+    /** 1 browsing, 0 editing. */
+    void setMode (int newMode);
+    /** The per-tick check the editor's timer runs first on every tick. */
+    void tick();
+    /** Re-colours every control from the current theme. */
+    void applyTheme();
+
+    /** Whether the tooltip window may show this component's tip: only undo, redo and Save, and
+        only while the overlay shows and edits. */
+    bool showsTooltipFor (const juce::Component& component) const;
+
 private:
+    friend struct KitOverlayTestAccess;
+
+    // Construction helpers
+    void setUpButton (juce::Button& button, const juce::String& text, const juce::String& id);
+    void setUpHintLabel (juce::Label& label, const juce::String& text);
+    void styleComboBox (juce::ComboBox& box);
+    void setUpRow (int k);
+    void connectBrowser();
+
+    // Lifecycle
+    void releaseKeyboardHeldKey();
+    void clearRowPreviewState();
+    void clearHover();
+    void updateHoverFromMouse (const juce::MouseEvent& event);
+    void layOutSoundList (int viewportWidth);
+    void layOutRowChips (int k);
+
+    // Kit list, choosing and loading
+    void selectKit (const juce::String& kitId);
+    void reloadKitIntoDraft (const juce::String& kitId);
+    void chooseKit (const juce::String& kitId, bool edit);
+    void showKitContextMenu (const juce::String& kitId, juce::Rectangle<int> screenArea);
+    void setStartupFavorite (const juce::String& kitId);
+    void loadOrEditSelectedKit (bool edit);
+    void closeOrCancel();
+    // Draft rows and control refresh
+    void refreshControls();
+    void setHoveredRowNote (int note, int row);
+    juce::Colour rowAccentColour (int row) const;
+    void channelBoxChanged (int k);
+    void noteEditorChanged (int k);
+    // Note learning
+    void toggleAddSoundRecording();
+    void cancelNoteCapture();
+    void refreshHostNoteActivity();
+    void updateHoveredNote();
+    // Sound cards and row controls
+    void selectRow (int k);
+    void auditionRowSound (int k);
+    void variantNameChanged (int k);
+    void finishSoundRename (int index);
+    // Audition keyboard
+    void setAuditionBase (int base);
+    void keyboardNoteDown (int note);
+    void keyboardHoverNote (int note);
+    // Saving, creating and deleting
+    void createKit();
+    void save();
+    void deleteSelectedProfile();
+    // Edit history
+    void stepKitHistory (int direction);
+
     Callbacks callbacks;
+    std::vector<DeviceProfiles::DeviceProfile> profiles;
+    std::optional<std::uint64_t> cachedProfilesRevision;
+    DeviceProfiles::DeviceProfile loadedProfile;
+    DeviceProfiles::DeviceProfile draft;
+    std::optional<DeviceProfiles::DeviceProfile> selectedProfile;
+    juce::String loadedRevision;
+    juce::String loadedActiveId;
+    juce::StringArray baselineTexts;
+    int mode = 0;
+    DeviceProfileBrowser browser;
+    juce::Label titleLabel;
+    juce::Label channelLabel;
+    juce::Label statusLabel;
+    juce::Label recordProgressLabel;
+    juce::Label addPromptLabel;
+    juce::Label instrumentsLabel;
+    DraftNameEditor nameEditor;
+    juce::Label variantsLabel;
+    AddSoundRow addSoundRow;
+    juce::Component soundList;
+    trovik::SmoothViewport soundViewport;
+    IconButton undoButton;
+    IconButton redoButton;
+    std::vector<std::unique_ptr<SoundCard>> soundCards;
+    int renamingSoundIndex = -1;
+    int recordingSoundIndex = -1;
+    std::array<bool, 6> rowPreviewActive{};
+    std::array<int, 6> rowPreviewNote{};
+    std::array<int, 6> rowPreviewChannel{};
+    juce::MidiKeyboardState keyboardState;
+    AuditionKeyboard auditionKeyboard{keyboardState};
+    juce::String keyboardDescription;
+    std::array<int, 128> hostNoteOnCounts{};
+    std::array<double, 128> hostNoteLitUntil{};
+    int hostNoteSerial = 0;
+    std::array<RowControls, 6> rows;
+    juce::TextButton newKitButton, deleteButton, closeButton, loadButton, editButton, saveButton, octaveDownButton, octaveUpButton;
+    juce::Rectangle<int> namePanelBounds, soundPanelBounds, rowPanelBounds;
+    std::array<juce::Rectangle<int>, 6> rowBounds;
+    int selectedRow = 0;
+    int recordingRow = -1;
+    int hoveredNote = -1;
+    int hoveredNoteRow = -1;
+    int hoveredCardIndex = -1;
+    int auditionBase = 36;
+    std::uint64_t captureToken = 0;
+    bool isNewKit = false;
+    bool refreshingControls = false;
+    std::vector<KitEditSnapshot> history;
+    int historyIndex = 0;
+    bool applyingHistory = false;
+    bool nameEditInProgress = false;
+    bool lastEditWasName = false;
+    juce::Array<juce::WeakReference<juce::Component>> themedButtons, themedLabels;
+    bool statusIsError = false;
+    KitTooltipWindow tooltipWindow{*this, 500};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceProfileOverlay)
 };

@@ -11,12 +11,6 @@ namespace
 constexpr int lowestChannel = 1;
 constexpr int highestChannel = 16;
 
-// Octave 3 holds middle C (60), so 36 is "C1" and 0 is "C-2"; outside 0..127 JUCE gives "".
-std::string generatedLabel (int note)
-{
-    return juce::MidiMessage::getMidiNoteName (note, true, true, 3).toStdString();
-}
-
 InstrumentMapping parseMapping (const juce::var& json, int globalChannel)
 {
     const auto clampedGlobal = juce::jmin (globalChannel, highestChannel);
@@ -38,13 +32,19 @@ InstrumentMapping parseMapping (const juce::var& json, int globalChannel)
         NoteChoice choice;
         choice.note = Vexla::toClampedInt ((*notes)[i]);
         choice.label = labels != nullptr && i < labels->size() ? (*labels)[i].toString().toStdString()
-                                                               : generatedLabel (choice.note);
+                                                               : generatedNoteLabel (choice.note);
         choice.isDefault = i == mapping.defaultIndex;
         mapping.choices.push_back (std::move (choice));
     }
     return mapping;
 }
 } // namespace
+
+// Octave 3 holds middle C (60), so 36 is "C1" and 0 is "C-2"; outside 0..127 JUCE gives "".
+std::string generatedNoteLabel (int note)
+{
+    return juce::MidiMessage::getMidiNoteName (note, true, true, 3).toStdString();
+}
 
 DeviceProfile parseOutputProfile (const juce::var& json)
 {

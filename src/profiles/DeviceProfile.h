@@ -30,6 +30,10 @@ struct DeviceProfile
     std::map<int, InstrumentMapping> instruments; ///< keyed by row index; a row may be absent
 };
 
+/** The name a sound without a label gets: the note's name with sharps and its octave, middle C
+    (60) being "C3" and note 0 "C-2". */
+std::string generatedNoteLabel (int note);
+
 /** Reads a profile from its JSON form, tolerantly: missing values take defaults, unknown row
     codes are skipped, channels end up in 1..16. Input that is not an object gives an empty record. */
 DeviceProfile parseOutputProfile (const juce::var& json);

@@ -1,0 +1,5 @@
+#include "profile_editor/DeviceProfileBrowser.h"
+
+DeviceProfileBrowser::DeviceProfileBrowser() = default;
+
+DeviceProfileBrowser::~DeviceProfileBrowser() = default;
