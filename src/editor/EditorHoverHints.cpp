@@ -1,6 +1,7 @@
 #include "editor/EditorHoverHints.h"
 
 #include "editing/GridHintText.h"
+#include "engine/SongTimeline.h"
 
 namespace EditorHoverHints
 {
@@ -37,11 +38,6 @@ juce::String gridText (const Context& context)
 juce::String plural (int count, const char* word)
 {
     return juce::String (count) + " " + word + (count == 1 ? "" : "s");
-}
-
-int clampedRepeats (int repeats)
-{
-    return juce::jlimit (1, 8, repeats);
 }
 } // namespace
 
@@ -103,13 +99,7 @@ juce::String sectionStripHoverText (int hoveredItem, const std::vector<SongMode:
         return {};
 
     const auto& section = sections[(size_t)hoveredItem];
-    int patternPasses = 0;
-    for (const auto& pattern : section.sequence)
-        patternPasses += clampedRepeats (pattern.repeatCount);
-    if (section.sequence.empty())
-        patternPasses = 1;
-
-    const auto bars = (int)(patternPasses * clampedRepeats (section.repeatCount) * 4.0 * 0.25);
+    const auto bars = SongTiming::barCount (section);
     return "Section: " + section.name + " | " + plural (bars, "bar") + " | " + plural ((int)section.sequence.size(), "pattern");
 }
 

@@ -142,6 +142,7 @@ private:
     friend struct EditorProjectsTestAccess;
     friend struct EditorSyncTestAccess;
     friend struct EditorPresetsTestAccess;
+    friend struct SongAreaEditorTestAccess;
 
     /** Sets the editor's accent (teal) before any member exists, so every child is themed with it. */
     static juce::Component& withEditorAccent (juce::Component& editor);
@@ -241,6 +242,7 @@ private:
     /** After the user patterns changed: library indices moved, so the recent list and a selection
         naming a user pattern are dropped. */
     void forgetMovedUserPatternIndices();
+
     // Construction after the header and control panel, in this order
     void addSongArea();
     void addOverlays();
@@ -298,6 +300,11 @@ private:
     void onWelcomeCompleted (bool telemetryChosen);
     void sendOpenHeartbeat();
     void onThemeChanged();
+
+    // Chip drag
+    /** Shows the dragged chip's pattern over the section strip, on the tab or in the gap a drop
+        would use (target kind 1 or 2, as the strip's drop target), else under the pointer. */
+    void showPatternDragGhost (const Vexla::PatternData& pattern, juce::Point<int> screenPosition, int targetKind, int targetTab, int insertIndex);
 
     // Control-state sync
     void syncFillButton();

@@ -1,5 +1,7 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
+#include "editing/SongRowGeometry.h"
+
 #include "editor/ChainNameOverlay.h"
 #include "editor/ConfirmationOverlay.h"
 #include "editor/ProcessorSelection.h"
@@ -68,6 +70,10 @@ bool VexlaAudioProcessorEditor::clearHoverUnderOverlays()
         return false;
 
     hoverText = {};
+    if (sectionStrip != nullptr)
+        sectionStrip->setHoverCode (SectionStripGeometry::noHit);
+    if (songRow != nullptr)
+        songRow->setHoverIndex (SongRowGeometry::outside);
     return true;
 }
 

@@ -25,6 +25,11 @@ double sectionLength (const SongMode::Section& section) noexcept
     return chainPass (section) * clampedRepeats (section.repeatCount);
 }
 
+int barCount (const SongMode::Section& section) noexcept
+{
+    return (int)(sectionLength (section) * 0.25);
+}
+
 void clampedSettings (const SongMode::Section& section, int& speed, float& humanize, float& drift, float& chaos) noexcept
 {
     speed = juce::jlimit (0, SongMode::speedIndexCount - 1, section.speed);

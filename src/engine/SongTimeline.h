@@ -45,6 +45,8 @@ int clampedRepeats (int count) noexcept;
 double chainPass (const SongMode::Section& section) noexcept;
 /** The section's length in beats: its chain pass times its own repeats. */
 double sectionLength (const SongMode::Section& section) noexcept;
+/** The section's length in whole bars of four beats, as its tab and its hover text show it. */
+int barCount (const SongMode::Section& section) noexcept;
 /** The section's speed index and amounts, each clamped to its range. */
 void clampedSettings (const SongMode::Section& section, int& speed, float& humanize, float& drift, float& chaos) noexcept;
 

@@ -1,0 +1,82 @@
+#include "editing/SongAreaTestSupport.h"
+#include "editor/PatternDragGhost.h"
+#include "editor/VexlaAudioProcessorEditor.h"
+#include "trovik/ui/ThemeState.h"
+
+#include <gtest/gtest.h>
+
+/** Reaches the editor's song area. */
+struct SongAreaEditorTestAccess
+{
+    using Editor = VexlaAudioProcessorEditor;
+
+    /** The strip, the song row in its viewport and the ghost, as the constructor makes them; laid out. */
+    static void prepare (Editor& e, const SongMode::SectionedProject& song)
+    {
+        if (e.sectionStrip == nullptr)
+        {
+            e.sectionStrip = std::make_unique<SectionStripComponent>();
+            e.addAndMakeVisible (*e.sectionStrip);
+        }
+        if (e.songRow == nullptr)
+        {
+            e.songRow = std::make_unique<SongRowComponent>();
+            e.songRowViewport.setViewedComponent (e.songRow.get(), false);
+            e.addAndMakeVisible (e.songRowViewport);
+        }
+        if (e.dragGhost == nullptr)
+        {
+            e.dragGhost = std::make_unique<Editor::PatternDragGhost>();
+            e.addChildComponent (*e.dragGhost);
+        }
+        e.sectionStrip->setProject (song);
+        e.layoutChildren();
+    }
+
+    static SectionStripComponent& strip (Editor& e) { return *e.sectionStrip; }
+    static Editor::PatternDragGhost& ghost (Editor& e) { return *e.dragGhost; }
+
+    static void showGhost (Editor& e, juce::Point<int> pointer, SectionStripComponent::DropTarget target)
+    {
+        auto* content = e.dragGhost->getParentComponent();
+        e.showPatternDragGhost (vexla::test::chipPattern ("Dragged"), content->localPointToGlobal (pointer), target.kind, target.sectionIndex, target.insertIndex);
+    }
+};
+
+namespace
+{
+using Access = SongAreaEditorTestAccess;
+using Rect = juce::Rectangle<int>;
+
+TEST (EditorDragGhost, OnARealEditorTheGhostSnapsToTabsAndGapsAndStaysInTheSongArea)
+{
+    VexlaAudioProcessor processor;
+    VexlaAudioProcessorEditor editor (processor);
+    Access::prepare (editor, vexla::test::songOf (6));
+    ASSERT_EQ (Access::strip (editor).getBounds(), Rect (64, 64, 684, 30));
+
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> pointer;
+        SectionStripComponent::DropTarget target;
+        Rect expected;
+    };
+    const Case cases[] = {
+        // Section 5 has no tab of its own (tabs 0 to 3 show): the ghost stays at the pointer.
+        {"tab out of view", {300, 75}, {1, 5, -1}, {238, 64, 124, 30}},
+        {"visible tab", {330, 75}, {1, 2, -1}, {64 + 256, 64, 124, 30}},
+        // The gap after the last visible tab (at 448): one tab step further right.
+        {"gap after the last tab", {580, 75}, {2, -1, 4}, {448 + 128, 64, 124, 30}},
+        {"right end", {940, 75}, {}, {946 - 124, 64, 124, 30}},
+    };
+    for (const auto& c : cases)
+    {
+        Access::showGhost (editor, c.pointer, c.target);
+        const auto& ghost = Access::ghost (editor);
+        EXPECT_EQ (ghost.getBounds(), c.expected) << c.what;
+        EXPECT_TRUE (ghost.isVisible()) << c.what;
+        EXPECT_EQ (ghost.pattern.name, "Dragged");
+    }
+}
+} // namespace
