@@ -1,7 +1,6 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
 #include "editing/SongRowGeometry.h"
-
 #include "editor/ChainNameOverlay.h"
 #include "editor/ConfirmationOverlay.h"
 #include "editor/ProcessorSelection.h"

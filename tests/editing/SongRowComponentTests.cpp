@@ -216,7 +216,7 @@ TEST (SongRowChain, ABlankNameShowsItsSlotNumberAndTheButtonKeepsTheStoredName)
     chain[2].name = "  ";
     f.row.setChain (chain);
 
-    const auto& button = *f.row.getRepeatButton (2);
+    auto& button = *f.row.getRepeatButton (2);
     EXPECT_EQ (button.getTooltip(), juce::String (juce::CharPointer_UTF8 ("  : play 1 times in total. Click to choose 1\xe2\x80\x93"
                                                                           "8 passes.")));
     EXPECT_EQ (button.getTitle(), "  : 1 total passes");

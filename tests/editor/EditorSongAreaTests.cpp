@@ -1,4 +1,5 @@
 #include "editing/SongAreaTestSupport.h"
+#include "editor/EditorTimerTestAccess.h"
 #include "editor/PatternDragGhost.h"
 #include "editor/VexlaAudioProcessorEditor.h"
 #include "trovik/ui/ThemeState.h"
@@ -34,6 +35,8 @@ struct SongAreaEditorTestAccess
     }
 
     static SectionStripComponent& strip (Editor& e) { return *e.sectionStrip; }
+    static SongRowComponent& row (Editor& e) { return *e.songRow; }
+    static juce::Component& presetSelectOverlay (Editor& e) { return *e.presetSelectOverlay; }
     static Editor::PatternDragGhost& ghost (Editor& e) { return *e.dragGhost; }
 
     static void showGhost (Editor& e, juce::Point<int> pointer, SectionStripComponent::DropTarget target)
@@ -48,7 +51,7 @@ namespace
 using Access = SongAreaEditorTestAccess;
 using Rect = juce::Rectangle<int>;
 
-TEST (EditorDragGhost, OnARealEditorTheGhostSnapsToTabsAndGapsAndStaysInTheSongArea)
+TEST (EditorSongAreaGhost, OnARealEditorTheGhostSnapsToTabsAndGapsAndStaysInTheSongArea)
 {
     VexlaAudioProcessor processor;
     VexlaAudioProcessorEditor editor (processor);
@@ -78,5 +81,29 @@ TEST (EditorDragGhost, OnARealEditorTheGhostSnapsToTabsAndGapsAndStaysInTheSongA
         EXPECT_TRUE (ghost.isVisible()) << c.what;
         EXPECT_EQ (ghost.pattern.name, "Dragged");
     }
+}
+TEST (EditorSongAreaHover, TheStripAndRowTextsFeedTheStatusLineUntilAnOverlayCoversThem)
+{
+    VexlaAudioProcessor processor;
+    VexlaAudioProcessorEditor editor (processor);
+    Access::prepare (editor, vexla::test::songOf (2));
+    Access::row (editor).setChain ({vexla::test::chipPattern ("Groove", 1, "Funk")});
+    auto& status = EditorTimerTestAccess::statusLabel (editor);
+
+    Access::strip (editor).setHoverCode (-2);
+    EditorTimerTestAccess::tick (editor);
+    EXPECT_EQ (status.getText(), "Add section");
+
+    Access::strip (editor).setHoverCode (-1);
+    Access::row (editor).setHoverIndex (0);
+    EditorTimerTestAccess::tick (editor);
+    EXPECT_EQ (status.getText(), "Funk - Groove");
+
+    Access::strip (editor).setHoverCode (1);
+    Access::presetSelectOverlay (editor).setVisible (true);
+    EditorTimerTestAccess::tick (editor);
+    EXPECT_EQ (Access::strip (editor).getHoverCode(), -1);
+    EXPECT_EQ (Access::row (editor).getHoverIndex(), -99);
+    EXPECT_EQ (status.getText(), "");
 }
 } // namespace
