@@ -7,6 +7,7 @@
 #include "trovik/core/SafeFiles.h"
 #include "trovik/ui/SettingsStore.h"
 #include "trovik/ui/ThemeColours.h"
+#include "support/ReturningUser.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,7 @@ juce::var portableSong (const SongMode::SectionedProject& song)
 struct ProjectEditor
 {
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor{processor};
+    VexlaAudioProcessorEditor editor {vexla::test::returningUser (processor)};
     ProjectLibraryOverlay& library;
     VexlaAudioProcessorEditor::ProjectDirtyOverlay& dialog;
 

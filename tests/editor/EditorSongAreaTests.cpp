@@ -3,6 +3,7 @@
 #include "editor/PatternDragGhost.h"
 #include "editor/VexlaAudioProcessorEditor.h"
 #include "trovik/ui/ThemeState.h"
+#include "support/ReturningUser.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ using Rect = juce::Rectangle<int>;
 TEST (EditorSongAreaGhost, OnARealEditorTheGhostSnapsToTabsAndGapsAndStaysInTheSongArea)
 {
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     Access::prepare (editor, vexla::test::songOf (6));
     ASSERT_EQ (Access::strip (editor).getBounds(), Rect (64, 64, 684, 30));
 
@@ -85,7 +86,7 @@ TEST (EditorSongAreaGhost, OnARealEditorTheGhostSnapsToTabsAndGapsAndStaysInTheS
 TEST (EditorSongAreaHover, TheStripAndRowTextsFeedTheStatusLineUntilAnOverlayCoversThem)
 {
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     Access::prepare (editor, vexla::test::songOf (2));
     Access::row (editor).setChain ({vexla::test::chipPattern ("Groove", 1, "Funk")});
     auto& status = EditorTimerTestAccess::statusLabel (editor);

@@ -3,6 +3,7 @@
 #include "support/ComponentEvents.h"
 #include "trovik/ui/ThemeColours.h"
 #include "trovik/ui/ThemeState.h"
+#include "support/ReturningUser.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ struct StatusFixture
     bool showsText (const juce::String& text) { return label().getText() == text && label().getBounds() == Access::statusTextArea (editor); }
 
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor{processor};
+    VexlaAudioProcessorEditor editor {vexla::test::returningUser (processor)};
     std::shared_ptr<juce::uint32> now;
 };
 
@@ -250,7 +251,7 @@ TEST (EditorExportCallbacks, SaveResultsShowRedOrGreenAndNothingWhenCancelledOrC
     juce::Component::SafePointer<VexlaAudioProcessorEditor> closed;
     {
         VexlaAudioProcessor processor;
-        VexlaAudioProcessorEditor gone (processor);
+        VexlaAudioProcessorEditor gone (vexla::test::returningUser (processor));
         closed = &gone;
     }
     Access::showMidiSaveResult (closed, {Result::failed, target, "Disk full."}); // must not touch the closed editor

@@ -4,6 +4,7 @@
 #include "trovik/ui/ThemeColours.h"
 #include "trovik/ui/ThemeState.h"
 #include "trovik/ui/ThemeTestSupport.h"
+#include "support/ReturningUser.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST (EditorSync, FillButtonColoursFollowTheFillState)
 {
     vexla::test::showAppearance (0);
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     auto& fill = Access::fillButton (editor);
 
     struct Expected
@@ -63,7 +64,7 @@ TEST (EditorSync, FillButtonColoursFollowTheFillState)
 TEST (EditorSync, AHostSwitchingFillOnWithoutRowsFallsBackToOff)
 {
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     auto* fillMode = processor.parameters.getParameter (ParameterIds::fillMode);
     fillMode->setValueNotifyingHost (1.0f);
     Access::syncFillButton (editor);
@@ -78,7 +79,7 @@ TEST (EditorSync, KitButtonNamesTheActiveKitOrAsksForOne)
         const juce::SpinLock::ScopedLockType lock (processor.editEngine.lock);
         processor.editEngine.catalog.selectedId = "no_such_kit";
     }
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     EXPECT_EQ (Access::kitButton (editor).getButtonText(), "Choose a MIDI kit");
 }
 
@@ -86,7 +87,7 @@ TEST (EditorSync, HelpButtonShowsAnUpdateAndReturnsToItsQuestionMark)
 {
     vexla::test::showAppearance (0);
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     auto& help = Access::helpButton (editor);
 
     trovik::UpdateChecker::Snapshot snapshot;
@@ -113,7 +114,7 @@ TEST (EditorSync, AThemeChangeKeepsARunningMessagesColourAndRecoloursTheRest)
     vexla::test::showAppearance (0);
     VexlaAudioProcessor processor;
     addKickRow (processor);
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     Access::applyTheme (editor);
     const auto darkFill = Access::fillButton (editor).findColour (juce::TextButton::buttonColourId);
     const juce::Colour messageColour (0xff123456);
@@ -133,7 +134,7 @@ TEST (EditorSync, AThemeChangeKeepsARunningMessagesColourAndRecoloursTheRest)
 TEST (EditorSync, ARestoreMovesKnobsAndLabelsAndLeavesNoEditBehind)
 {
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     Access::leavePendingEditState (editor);
     processor.parameters.getRawParameterValue ("speed")->store (4.0f);
     processor.parameters.getRawParameterValue ("humanize")->store (0.5f);

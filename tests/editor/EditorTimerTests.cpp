@@ -3,6 +3,7 @@
 #include "processor/SectionParameter.h"
 #include "support/MessageLoop.h"
 #include "support/WindowTest.h"
+#include "support/ReturningUser.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ struct TimerFixture
     std::uint64_t songChanges() { return processor.editEngine.changeCounter.load(); }
 
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor{processor};
+    VexlaAudioProcessorEditor editor {vexla::test::returningUser (processor)};
 };
 
 TEST (EditorTimerFollow, AutoAdvanceFollowsTheHostOncePerPosition)
@@ -255,7 +256,7 @@ struct EditorKeysWindow : vexla::test::WindowTest
     }
 
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor{processor};
+    VexlaAudioProcessorEditor editor {vexla::test::returningUser (processor)};
 };
 
 TEST_F (EditorKeysWindow, SpaceInATextFieldGoesToTheHostAndClearsTheFocus)

@@ -1,4 +1,5 @@
 #include "editor/VexlaAudioProcessorEditor.h"
+#include "support/ReturningUser.h"
 
 #include "engine/PatternLibrary.h"
 #include "trovik/ui/SettingsStore.h"
@@ -68,7 +69,7 @@ protected:
             processor->selectedSongSlotIndex = chip;
             processor->selectedPatternIndex = -1;
         }
-        editor = std::make_unique<VexlaAudioProcessorEditor> (*processor);
+        editor = std::make_unique<VexlaAudioProcessorEditor> (vexla::test::returningUser (*processor));
     }
 
     void TearDown() override

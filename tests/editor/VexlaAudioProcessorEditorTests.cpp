@@ -7,6 +7,7 @@
 
 #include "trovik/ui/ThemeColours.h"
 #include "trovik/ui/ThemeState.h"
+#include "support/ReturningUser.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST (EditorConstruction, EveryChildLivesInTheWrapperWithItsVisibilityAndTheAcce
 {
     theme::getState().accentRole = theme::role::mauve;
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     auto& wrapper = Access::wrapper (editor);
 
     EXPECT_EQ (theme::getState().accentRole, theme::role::teal);
@@ -209,7 +210,7 @@ TEST (EditorConstruction, EveryChildLivesInTheWrapperWithItsVisibilityAndTheAcce
 TEST (EditorConstruction, TheWrapperReversesTheStackingAndKeepsThePopupHostOnTop)
 {
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     auto& wrapper = Access::wrapper (editor);
 
     // Children in the order the constructor adds them to the editor (the status line is left
@@ -249,7 +250,7 @@ TEST (EditorConstruction, StartUpArmsTheHistoryAndTakesTheProcessorsCounters)
     VexlaAudioProcessor processor;
     processor.stateRestoreCounter = 5;
     processor.externalChangeCounter = 7;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
 
     EXPECT_TRUE (processor.sectionSelectCallback != nullptr);
     const auto& history = Access::undoHistory (editor);
@@ -273,7 +274,7 @@ TEST (EditorConstruction, TheWindowIsLaidOutAgainOnlyWhenTheWelcomeShows)
 
     VexlaAudioProcessor processor;
     processor.telemetryClient.acknowledgeWelcome();
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     EXPECT_FALSE (Access::welcomeShown (editor));
     EXPECT_EQ (Access::layoutPasses (editor), 1);
 }
@@ -288,7 +289,7 @@ TEST (EditorConstruction, APendingSectionEditSurvivesClosingAndReopening)
     }
     for (int opening = 0; opening < 2; ++opening)
     {
-        VexlaAudioProcessorEditor editor (processor);
+        VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
         EXPECT_TRUE (Access::hasEditBaseline (editor)) << opening;
     }
     const juce::ScopedLock selection (processor.selectionLock);
@@ -317,7 +318,7 @@ TEST (EditorConstruction, KnobAndOctaveLabelsShowTheProcessorsValues)
     {
         VexlaAudioProcessor processor;
         processor.parameters.getRawParameterValue (c.knob)->store (c.value);
-        VexlaAudioProcessorEditor editor (processor);
+        VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
         EXPECT_EQ (Access::valueText (editor, c.knob), c.text) << c.knob << " " << c.value;
     }
 
@@ -325,7 +326,7 @@ TEST (EditorConstruction, KnobAndOctaveLabelsShowTheProcessorsValues)
     {
         VexlaAudioProcessor processor;
         processor.editEngine.octaveOffset = offset;
-        VexlaAudioProcessorEditor editor (processor);
+        VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
         EXPECT_EQ (Access::octaveLabel (editor).getText(), text);
     }
 }
@@ -338,7 +339,7 @@ TEST (EditorConstruction, MissingRawValuesReadAsRobotAndZeroPercent)
     processor.humanizeValue = nullptr;
     processor.driftValue = nullptr;
     processor.chaosValue = nullptr;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
 
     EXPECT_EQ (Access::valueText (editor, "humanize"), "Robot");
     EXPECT_EQ (Access::valueText (editor, "drift"), "0%");
@@ -347,7 +348,7 @@ TEST (EditorConstruction, MissingRawValuesReadAsRobotAndZeroPercent)
 TEST (EditorLayoutApplied, WithoutAZoomControlTheContentRunsTo508AndOnlyChildrenThatExistArePlaced)
 {
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     Access::removeViewControls (editor);
     Access::kitOverlay (editor).setBounds (1, 2, 3, 4);
     Access::presetSelectOverlay (editor).setVisible (true);
@@ -391,7 +392,7 @@ TEST (EditorLayoutApplied, WithoutAZoomControlTheContentRunsTo508AndOnlyChildren
 TEST (EditorLayoutApplied, AtTheZoomControlsDefaultZoomTheRowsAreThoseOfTheTable)
 {
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     editor.setSize (EditorLayout::logicalWidth, EditorLayout::logicalHeight);
 
     EXPECT_EQ (Access::areas (editor)[5], juce::Rectangle<int> (10, 472, 940, 28)) << "status bar ends at 500";
@@ -404,7 +405,7 @@ TEST (EditorLayoutApplied, AtTheZoomControlsDefaultZoomTheRowsAreThoseOfTheTable
 TEST (EditorLayoutApplied, TheDisplayMenuAndThemeButtonTakeTheStatusBarFromTheRight)
 {
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     auto& displayMenu = Access::displayMenu (editor);
 
     auto& themeButton = displayMenu.getThemeButton();
@@ -443,7 +444,7 @@ struct PaintedWrapper
     juce::Colour at (int x, int y) const { return image.getPixelAt (x, y); }
 
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor{processor};
+    VexlaAudioProcessorEditor editor {vexla::test::returningUser (processor)};
     juce::Image image;
 };
 
@@ -496,7 +497,7 @@ TEST (EditorBackground, TheSeparatorIsOnePhysicalPixelAtEveryScale)
 TEST (EditorBackground, TheWidthAloneScalesTheContentAndTheEditorsBaseFillsTheRest)
 {
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor (processor);
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     auto& wrapper = Access::wrapper (editor);
     // As a host that imposes its own size: the zoom control would size the window back.
     Access::removeViewControls (editor);
@@ -528,7 +529,7 @@ TEST (EditorRendering, WritesTheWindowInTheDefaultAndALightTheme)
     {
         trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", mode);
         VexlaAudioProcessor processor;
-        VexlaAudioProcessorEditor editor (processor);
+        VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
         editor.setSize (960, 518);
 
         const auto file = juce::File (folder).getChildFile (juce::String ("editor-") + mode + ".png");
