@@ -244,6 +244,8 @@ TEST (SongRowChain, TheRepeatButtonTakesItsOwnClicksAndReportsOnlyANewCount)
     EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (227, 3, 24, 24));
     EXPECT_EQ (f.row.getComponentAt (235, 15), &button);
 
+    // A headless peer has no native window to show the pointing hand in.
+    button.setMouseCursor (juce::MouseCursor::NormalCursor);
     f.window.click ({235.0f, 15.0f});
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     runMessageLoopFor (20);

@@ -1,5 +1,6 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 #include "support/ReturningUser.h"
+#include "editor/ConfirmationOverlay.h"
 
 #include "engine/PatternLibrary.h"
 #include "trovik/ui/SettingsStore.h"
@@ -14,7 +15,13 @@ struct EditorPresetsTestAccess
     static PresetSelectOverlay& browser (Editor& e) { return *e.presetSelectOverlay; }
     static juce::String status (Editor& e) { return e.statusLabel.getText(); }
     static void showPresetDialog (Editor& e, int mode, int preselect, const juce::String& note) { e.showPresetDialog (mode, preselect, note); }
-    static void confirmDelete (Editor& e, int index) { e.confirmDeleteUserPatternFromBrowser (index, -1, {}); }
+    /** Asks to delete, then answers the question with its confirm button. */
+    static void confirmDelete (Editor& e, int index)
+    {
+        e.confirmDeleteUserPatternFromBrowser (index, -1, {});
+        if (e.confirmationOverlay != nullptr && e.confirmationOverlay->isVisible())
+            e.confirmationOverlay->confirmButton.onClick();
+    }
     static void rename (Editor& e, const juce::String& oldName, const juce::String& oldCategory, const juce::String& newName, const juce::String& newCategory)
     {
         e.renameUserPattern (oldName, oldCategory, newName, newCategory, -1, {});

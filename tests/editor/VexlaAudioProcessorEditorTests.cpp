@@ -438,6 +438,9 @@ struct PaintedWrapper
         auto& wrapper = Access::wrapper (editor);
         Access::removeViewControls (editor);
         editor.layoutChildren();
+        // The snapshot paints children too; the background alone is under test.
+        for (auto* child : wrapper.getChildren())
+            child->setVisible (false);
         image = wrapper.createComponentSnapshot (wrapper.getLocalBounds(), false, scale);
     }
 
