@@ -437,13 +437,16 @@ void VexlaAudioProcessorEditor::addKnob (juce::Slider& slider, juce::Label& name
 DeviceProfileOverlay::Callbacks VexlaAudioProcessorEditor::makeKitCallbacks()
 {
     KitEditorWindowHooks hooks;
+    // Pattern undo never reaches back across a kit change.
     hooks.restartUndoHistory = [this]
+    { restartUndoHistory(); };
+    // The kit editor's questions use the window's own card; it is built after the kit overlay.
+    hooks.openMessage = [this] (juce::MessageBoxOptions options, std::function<void (int)> onResult)
     {
-        // Pattern undo never reaches back across a kit change: the next recorded state starts
-        // the history afresh.
-        undoHistory.undoStack.clear();
-        undoHistory.redoStack.clear();
-        undoHistory.armed = false;
+        if (confirmationOverlay != nullptr)
+            confirmationOverlay->openMessage (options, std::move (onResult));
+        else if (onResult)
+            onResult (0);
     };
     return makeProcessorKitCallbacks (processor, std::move (hooks));
 }

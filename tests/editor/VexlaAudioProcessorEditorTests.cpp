@@ -145,6 +145,8 @@ struct EditorTestAccess
     static juce::Component& mute (Editor& e, int i) { return *e.muteButtons[i]; }
     static juce::Component& presetSelectOverlay (Editor& e) { return *e.presetSelectOverlay; }
     static juce::Component& kitOverlay (Editor& e) { return *e.kitOverlay; }
+    static DeviceProfileOverlay::Callbacks kitCallbacks (Editor& e) { return e.makeKitCallbacks(); }
+    static Editor::ConfirmationOverlay& confirmation (Editor& e) { return *e.confirmationOverlay; }
 
     static juce::Label& octaveLabel (Editor& e) { return e.octaveLabel; }
 
@@ -295,6 +297,32 @@ TEST (EditorConstruction, APendingSectionEditSurvivesClosingAndReopening)
     const juce::ScopedLock selection (processor.selectionLock);
     EXPECT_TRUE (processor.patternBufferDirty);
     EXPECT_TRUE (processor.dirtyProjectBaseline.has_value());
+}
+
+TEST (EditorConstruction, TheKitEditorsQuestionsUseTheWindowsCard)
+{
+    VexlaAudioProcessor processor;
+    VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
+    const auto callbacks = Access::kitCallbacks (editor);
+    auto& card = Access::confirmation (editor);
+    const auto question = juce::MessageBoxOptions()
+                              .withTitle ("Unsaved kit changes")
+                              .withMessage ("Discard the changes to this kit?")
+                              .withButton ("Discard Changes")
+                              .withButton ("Keep Editing");
+
+    for (const auto& [chooseFirst, expected] : {std::pair{true, 1}, {false, 0}})
+    {
+        int answer = -1;
+        callbacks.showKitMessage (question, [&answer] (int result)
+                                  { answer = result; });
+        ASSERT_TRUE (card.isVisible());
+        EXPECT_EQ (card.confirmButton.getButtonText(), "Discard Changes");
+        EXPECT_EQ (answer, -1) << "answered only when chosen";
+        (chooseFirst ? card.confirmButton : card.cancelButton).onClick();
+        EXPECT_EQ (answer, expected);
+        EXPECT_FALSE (card.isVisible());
+    }
 }
 
 TEST (EditorConstruction, KnobAndOctaveLabelsShowTheProcessorsValues)
