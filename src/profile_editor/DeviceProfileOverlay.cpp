@@ -181,7 +181,7 @@ void DeviceProfileOverlay::setUpRow (int k)
     setUpButton (row.selectButton, {}, "sound-select-" + juce::String (k));
     row.selectButton.addMouseListener (this, false);
     row.selectButton.onClick = [this, k]
-    { selectRow (k); };
+    { selectInstrumentRow (k); };
 
     setUpHintLabel (row.countLabel, {});
     row.countLabel.setFont (juce::Font (11.0f));
@@ -224,11 +224,7 @@ void DeviceProfileOverlay::connectBrowser()
 DeviceProfileOverlay::~DeviceProfileOverlay()
 {
     releaseKeyboardHeldKey();
-    if (recordingRow >= 0 && captureToken != 0 && callbacks.cancelNoteCaptureToken)
-        callbacks.cancelNoteCaptureToken (captureToken);
-    recordingRow = -1;
-    captureToken = 0;
-    recordingSoundIndex = -1;
+    endCapture();
     refreshControls();
     clearRowPreviewState();
     if (callbacks.stopAuditions)
@@ -326,16 +322,9 @@ void DeviceProfileOverlay::setMode (int newMode)
     refreshControls();
 }
 
-void DeviceProfileOverlay::tick() {}
-
 void DeviceProfileOverlay::releaseKeyboardHeldKey()
 {
-    if (auditionKeyboard.heldNote < 0)
-        return;
-    auditionKeyboard.heldNote = -1;
-    keyboardState.allNotesOff (0);
-    if (auditionKeyboard.onNoteUp)
-        auditionKeyboard.onNoteUp();
+    auditionKeyboard.releaseHeldNote();
 }
 
 void DeviceProfileOverlay::clearRowPreviewState()

@@ -84,6 +84,9 @@ public:
     void setMode (int newMode);
     /** The per-tick check the editor's timer runs first on every tick. */
     void tick();
+    /** The monotonic clock, in milliseconds, that times how long a host note stays lit. */
+    std::function<double()> millisecondClock = []
+    { return juce::Time::getMillisecondCounterHiRes(); };
     /** Re-colours every control from the current theme. */
     void applyTheme();
 
@@ -126,15 +129,42 @@ private:
     // Note learning
     void toggleAddSoundRecording();
     void cancelNoteCapture();
+    void applyCapturedNote (int note);
+    void beginCaptureIfPossible();
+    void endCapture();
+    bool visibleWithParents() const;
     void refreshHostNoteActivity();
+    void pollHostNotes();
     void updateHoveredNote();
+    void updateKeyboardDescription (const AuditionKeyboard::NoteFlags& incoming);
+    void showStatus (const juce::String& text, bool isError);
     // Sound cards and row controls
-    void selectRow (int k);
-    void auditionRowSound (int k);
-    void variantNameChanged (int k);
+    void rebuildVariantControls();
+    void buildSoundCard (int k);
+    void refreshSoundCards();
+    bool commitRowFields (int row, bool reportErrors);
+    void fillRowFields (int row);
+    void pushRowPreview (bool play);
+    void setRowPreviewFor (int row, int note, int channel);
+    void auditionRowSound (int row);
+    void mirrorSharedSounds (int row, int oldNote, bool keepEditedLabel, int index);
+    juce::String rowDisplayName (int row) const;
+    /** "Drum 1" and "Drum 2" for the drum rows, else rowDisplayName. */
+    juce::String rowTitle (int row) const;
+    void commitSoundName (int index);
     void finishSoundRename (int index);
+    void startSoundRename (int index);
+    void soundNameFocusLost (int index);
+    void scrollSoundIntoView (int index);
+    void makeSoundDefault (int index);
+    void playSound (int index);
+    void toggleSoundRecording (int index);
+    void removeSound (int index);
+    void selectInstrumentRow (int k);
+    void variantNameChanged (int k);
     // Audition keyboard
     void setAuditionBase (int base);
+    void followHostNote (int note);
     void keyboardNoteDown (int note);
     void keyboardHoverNote (int note);
     // Saving, creating and deleting

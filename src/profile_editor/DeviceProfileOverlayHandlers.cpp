@@ -26,40 +26,6 @@ void DeviceProfileOverlay::setHoveredRowNote (int, int) {}
 void DeviceProfileOverlay::channelBoxChanged (int) {}
 void DeviceProfileOverlay::noteEditorChanged (int) {}
 
-void DeviceProfileOverlay::toggleAddSoundRecording() {}
-void DeviceProfileOverlay::cancelNoteCapture()
-{
-    const bool pending = recordingRow >= 0;
-    const bool reRecording = recordingSoundIndex >= 0;
-    if (pending && captureToken != 0 && callbacks.cancelNoteCaptureToken)
-        callbacks.cancelNoteCaptureToken (captureToken);
-    recordingRow = -1;
-    captureToken = 0;
-    recordingSoundIndex = -1;
-    if (!pending)
-    {
-        refreshControls();
-        return;
-    }
-
-    statusIsError = false;
-    statusLabel.setText (reRecording ? "Note change cancelled. This sound is unchanged." : "Adding a sound cancelled. Your sounds are unchanged.", juce::dontSendNotification);
-    statusLabel.setColour (juce::Label::textColourId, trovik::theme::readableGreen());
-    statusLabel.setVisible (true);
-    refreshControls();
-}
-void DeviceProfileOverlay::refreshHostNoteActivity() {}
-void DeviceProfileOverlay::updateHoveredNote() {}
-
-void DeviceProfileOverlay::selectRow (int) {}
-void DeviceProfileOverlay::auditionRowSound (int) {}
-void DeviceProfileOverlay::variantNameChanged (int) {}
-void DeviceProfileOverlay::finishSoundRename (int) {}
-
-void DeviceProfileOverlay::setAuditionBase (int) {}
-void DeviceProfileOverlay::keyboardNoteDown (int) {}
-void DeviceProfileOverlay::keyboardHoverNote (int) {}
-
 void DeviceProfileOverlay::createKit() {}
 void DeviceProfileOverlay::save() {}
 void DeviceProfileOverlay::deleteSelectedProfile() {}

@@ -221,6 +221,7 @@ void DeviceProfileOverlay::applyTheme()
         rows[(size_t)k].overflowChip.setColour (juce::Label::textColourId, rowAccentColour (k));
     }
 
+    auditionKeyboard.applyThemeColours();
     addPromptLabel.setColour (juce::Label::textColourId, trovik::theme::readableOnBackground (accent));
     statusLabel.setColour (juce::Label::textColourId, statusIsError ? trovik::theme::readableRed() : trovik::theme::readableGreen());
     tooltipWindow.refreshColours();
