@@ -3,3 +3,7 @@
 DeviceProfileBrowser::DeviceProfileBrowser() = default;
 
 DeviceProfileBrowser::~DeviceProfileBrowser() = default;
+
+void DeviceProfileBrowser::setSelectedKit (const juce::String&) {}
+
+void DeviceProfileBrowser::scrollKitIntoView (const juce::String&) {}

@@ -5,12 +5,6 @@
 #include "trovik/ui/ThemeColours.h"
 #include "trovik/ui/ThemeState.h"
 
-namespace
-{
-constexpr int browsingMode = 1;
-constexpr int editingMode = 0;
-} // namespace
-
 DeviceProfileOverlay::DeviceProfileOverlay (Callbacks callbacksToUse)
     : callbacks (std::move (callbacksToUse))
 {
@@ -40,7 +34,7 @@ DeviceProfileOverlay::DeviceProfileOverlay (Callbacks callbacksToUse)
     setUpButton (newKitButton, "+ New kit", "kit-new");
     newKitButton.setTooltip ("Create a kit with your own MIDI notes");
     newKitButton.onClick = [this]
-    { createKit(); };
+    { newKit(); };
     setUpButton (loadButton, "Load kit", "profile-open-kit");
     loadButton.onClick = [this]
     { loadOrEditSelectedKit (false); };

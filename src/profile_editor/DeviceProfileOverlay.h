@@ -97,6 +97,9 @@ public:
 private:
     friend struct KitOverlayTestAccess;
 
+    static constexpr int browsingMode = 1;
+    static constexpr int editingMode = 0;
+
     // Construction helpers
     void setUpButton (juce::Button& button, const juce::String& text, const juce::String& id);
     void setUpHintLabel (juce::Label& label, const juce::String& text);
@@ -120,12 +123,17 @@ private:
     void setStartupFavorite (const juce::String& kitId);
     void loadOrEditSelectedKit (bool edit);
     void closeOrCancel();
+    void refreshProfiles();
+    void loadProfileIntoDraft (const DeviceProfiles::DeviceProfile& kit);
+    /** Runs the action at once when the draft is clean, else only after the user agrees. */
+    void confirmDiscard (std::function<void()> action);
     // Draft rows and control refresh
     void refreshControls();
     void setHoveredRowNote (int note, int row);
     juce::Colour rowAccentColour (int row) const;
     void channelBoxChanged (int k);
     void noteEditorChanged (int k);
+    juce::StringArray collectEditableTexts() const;
     // Note learning
     void toggleAddSoundRecording();
     void cancelNoteCapture();
@@ -168,10 +176,16 @@ private:
     void keyboardNoteDown (int note);
     void keyboardHoverNote (int note);
     // Saving, creating and deleting
-    void createKit();
+    void newKit();
+    void createKit (const DeviceProfiles::DeviceProfile& templateKit);
     void save();
+    void performSave (DeviceProfiles::DeviceProfile kit, bool createNew, const juce::String& expectedRevision);
     void deleteSelectedProfile();
     // Edit history
+    KitEditSnapshot captureKitSnapshot() const;
+    /** Empties the history and makes the current state its only entry; part of every load. */
+    void restartKitHistory();
+    void recordKitEdit();
     void stepKitHistory (int direction);
 
     Callbacks callbacks;

@@ -2,9 +2,8 @@
 
 #include "trovik/ui/ThemeColours.h"
 
-// Handlers of the kit list, the draft rows, note learning, the sound cards, the audition
-// keyboard, saving and the edit history. They arrive with those parts of the overlay; until
-// then they change nothing.
+// Handlers of the kit list and the draft rows. They arrive with those parts of the overlay;
+// until then they change nothing.
 
 void DeviceProfileOverlay::selectKit (const juce::String&) {}
 void DeviceProfileOverlay::reloadKitIntoDraft (const juce::String&) {}
@@ -13,6 +12,9 @@ void DeviceProfileOverlay::showKitContextMenu (const juce::String&, juce::Rectan
 void DeviceProfileOverlay::setStartupFavorite (const juce::String&) {}
 void DeviceProfileOverlay::loadOrEditSelectedKit (bool) {}
 void DeviceProfileOverlay::closeOrCancel() {}
+void DeviceProfileOverlay::refreshProfiles() {}
+void DeviceProfileOverlay::loadProfileIntoDraft (const DeviceProfiles::DeviceProfile&) {}
+void DeviceProfileOverlay::confirmDiscard (std::function<void()>) {}
 
 void DeviceProfileOverlay::refreshControls()
 {
@@ -25,9 +27,5 @@ void DeviceProfileOverlay::refreshControls()
 void DeviceProfileOverlay::setHoveredRowNote (int, int) {}
 void DeviceProfileOverlay::channelBoxChanged (int) {}
 void DeviceProfileOverlay::noteEditorChanged (int) {}
+juce::StringArray DeviceProfileOverlay::collectEditableTexts() const { return {}; }
 
-void DeviceProfileOverlay::createKit() {}
-void DeviceProfileOverlay::save() {}
-void DeviceProfileOverlay::deleteSelectedProfile() {}
-
-void DeviceProfileOverlay::stepKitHistory (int) {}

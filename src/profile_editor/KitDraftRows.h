@@ -1,0 +1,17 @@
+#pragma once
+
+#include "profiles/DeviceProfile.h"
+
+#include <JuceHeader.h>
+
+/** Small repairs and names of a kit's rows that the kit editor shares. */
+namespace KitDraftRows
+{
+/** The row's built-in name, "Kick Drum" to "Open Hi-Hat" for rows 0 to 5. */
+juce::String standardRowName (int row);
+
+/** Makes the row usable and returns its default sound: the mapping is created (no sounds,
+    channel 1) when missing, a row without sounds gets one (note 60, the given label, default),
+    and the default index is clamped into the sounds. */
+DeviceProfiles::NoteChoice& ensureDefaultSound (DeviceProfiles::DeviceProfile& kit, int row, const juce::String& labelOfAddedSound = {});
+} // namespace KitDraftRows
