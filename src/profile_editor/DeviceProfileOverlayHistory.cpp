@@ -72,11 +72,7 @@ void DeviceProfileOverlay::stepKitHistory (int direction)
 
     clearHover();
     releaseKeyboardHeldKey();
-    if (captureToken != 0 && callbacks.cancelNoteCaptureToken)
-        callbacks.cancelNoteCaptureToken (captureToken);
-    recordingRow = -1;
-    captureToken = 0;
-    recordingSoundIndex = -1;
+    endCapture();
     refreshControls();
     if (callbacks.stopAuditions)
         callbacks.stopAuditions();
