@@ -96,6 +96,7 @@ public:
 
 private:
     friend struct KitOverlayTestAccess;
+    friend struct KitSoundsTestAccess;
 
     static constexpr int browsingMode = 1;
     static constexpr int editingMode = 0;

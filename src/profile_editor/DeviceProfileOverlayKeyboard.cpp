@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr int editingMode = 0;
 constexpr int visibleKeys = 36;
 constexpr int highestBase = 96;
 } // namespace

@@ -5,7 +5,6 @@
 
 namespace
 {
-constexpr int editingMode = 0;
 constexpr double hostNoteLitMilliseconds = 160.0;
 
 int chipNote (const juce::Label& chip)

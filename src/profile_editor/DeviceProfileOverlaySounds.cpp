@@ -1,6 +1,7 @@
 #include "profile_editor/DeviceProfileOverlay.h"
 
 #include "engine/Instrument.h"
+#include "profile_editor/KitDraftRows.h"
 #include "profile_editor/KitNoteText.h"
 #include "profile_editor/KitOverlayLayout.h"
 #include "profile_editor/KitStatusTexts.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr int editingMode = 0;
 
 bool isDrumRow (int row)
 {
@@ -52,7 +52,7 @@ int indexOfNote (const std::vector<DeviceProfiles::NoteChoice>& sounds, int note
 juce::String DeviceProfileOverlay::rowDisplayName (int row) const
 {
     const auto typed = rows[(size_t)row].variantNameEditor.getText().trim();
-    return typed.isNotEmpty() ? typed : juce::String (Vexla::instrumentDisplayNames.at ((Vexla::Instrument)row));
+    return typed.isNotEmpty() ? typed : KitDraftRows::standardRowName (row);
 }
 
 juce::String DeviceProfileOverlay::rowTitle (int row) const
@@ -271,10 +271,8 @@ void DeviceProfileOverlay::fillRowFields (int row)
 
 bool DeviceProfileOverlay::commitRowFields (int row, bool reportErrors)
 {
+    KitDraftRows::ensureDefaultSound (draft, row);
     auto& m = draft.instruments[row];
-    if (m.choices.empty())
-        m.choices.push_back ({60, {}, true});
-    m.defaultIndex = clampedDefault (m);
 
     auto& fields = rows[(size_t)row];
     const auto typed = fields.noteEditor.getText().trim();
