@@ -8,8 +8,18 @@ juce::String trimmed (const std::string& text)
 {
     return juce::String::fromUTF8 (text.data(), (int)text.size()).trim();
 }
+} // namespace
 
-bool hasHits (const Vexla::PatternData& pattern)
+Vexla::PatternData blankInitPattern()
+{
+    Vexla::PatternData init;
+    init.name = "Init";
+    init.section = "Basic Patterns";
+    init.repeatCount = 1;
+    return init;
+}
+
+bool patternHasHits (const Vexla::PatternData& pattern)
 {
     for (const auto& [row, text] : pattern.instruments)
     {
@@ -20,11 +30,10 @@ bool hasHits (const Vexla::PatternData& pattern)
     }
     return false;
 }
-} // namespace
 
 bool isBlankInitPattern (const Vexla::PatternData& pattern)
 {
-    return trimmed (pattern.name) == "Init" && trimmed (pattern.section) == "Basic Patterns" && !hasHits (pattern);
+    return trimmed (pattern.name) == "Init" && trimmed (pattern.section) == "Basic Patterns" && !patternHasHits (pattern);
 }
 
 int findLibraryPatternIndex (const std::vector<Vexla::PatternData>& library, const Vexla::PatternData& pattern)

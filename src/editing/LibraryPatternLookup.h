@@ -4,6 +4,12 @@
 
 #include <vector>
 
+/** The default pattern "Init" of category "Basic Patterns": no rows, repeat count 1. */
+Vexla::PatternData blankInitPattern();
+
+/** True when some row's step text decodes to a step with a velocity above 0. */
+bool patternHasHits (const Vexla::PatternData& pattern);
+
 /** The blank default pattern: trimmed name "Init", trimmed category "Basic Patterns" and no hit
     in any row (a pattern without rows qualifies). */
 bool isBlankInitPattern (const Vexla::PatternData& pattern);

@@ -1,5 +1,7 @@
 #include "editor/ProcessorSelection.h"
 
+#include "library/RecentPresets.h"
+
 namespace ProcessorSelection
 {
 bool isEditPending (VexlaAudioProcessor& processor)
@@ -14,5 +16,37 @@ void selectChainSlot (VexlaAudioProcessor& processor, int slot, const juce::Stri
     processor.selectedPatternIndex = -1;
     processor.selectedSongSlotIndex = slot;
     processor.selectedSection = sectionName;
+}
+
+int selectedChip (VexlaAudioProcessor& processor)
+{
+    const juce::ScopedLock hold (processor.selectionLock);
+    return processor.selectedSongSlotIndex;
+}
+
+void setSelectedPattern (VexlaAudioProcessor& processor, int libraryIndex)
+{
+    const juce::ScopedLock hold (processor.selectionLock);
+    processor.selectedPatternIndex = libraryIndex;
+}
+
+void setSelectedSection (VexlaAudioProcessor& processor, const juce::String& sectionName)
+{
+    const juce::ScopedLock hold (processor.selectionLock);
+    processor.selectedSection = sectionName;
+}
+
+void rememberRecentPreset (VexlaAudioProcessor& processor, int libraryIndex)
+{
+    const juce::ScopedLock hold (processor.selectionLock);
+    RecentPresets::remember (processor.recentPresets, libraryIndex);
+}
+
+std::optional<int> recentPresetAt (VexlaAudioProcessor& processor, int position)
+{
+    const juce::ScopedLock hold (processor.selectionLock);
+    if (position < 0 || position >= (int)processor.recentPresets.size())
+        return std::nullopt;
+    return processor.recentPresets[(size_t)position];
 }
 } // namespace ProcessorSelection

@@ -2,6 +2,8 @@
 
 #include "processor/VexlaAudioProcessor.h"
 
+#include <optional>
+
 /** The editor's reads and writes of the processor's selection fields, each under its
     selectionLock: hosts save and restore the state from threads other than the message thread. */
 namespace ProcessorSelection
@@ -12,4 +14,17 @@ bool isEditPending (VexlaAudioProcessor& processor);
 /** Selects a chip of the chain rather than a library pattern: no selected pattern, the chip's
     slot and the section's name. */
 void selectChainSlot (VexlaAudioProcessor& processor, int slot, const juce::String& sectionName);
+/** The chip the editor has selected in the current section's chain. */
+int selectedChip (VexlaAudioProcessor& processor);
+
+/** Names the library pattern last chosen for the selected chip (-1 for none). */
+void setSelectedPattern (VexlaAudioProcessor& processor, int libraryIndex);
+
+void setSelectedSection (VexlaAudioProcessor& processor, const juce::String& sectionName);
+
+/** Puts a library index at the front of the recent patterns. */
+void rememberRecentPreset (VexlaAudioProcessor& processor, int libraryIndex);
+
+/** The library index at a position of the recent patterns; nothing outside the list. */
+std::optional<int> recentPresetAt (VexlaAudioProcessor& processor, int position);
 } // namespace ProcessorSelection

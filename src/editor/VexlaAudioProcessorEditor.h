@@ -212,6 +212,8 @@ private:
 
     // Section editing that the tick and the keys run
     void storeLiveSectionSettings();
+    /** Takes the baseline unless one exists and marks the edit pending. */
+    void beginSectionEdit();
     /** Records one edit: chipEdit when the live pattern changed, else only the section settings. */
     void handlePatternEdit (bool chipEdit);
     void refreshSongRow();
@@ -242,6 +244,25 @@ private:
     /** After the user patterns changed: library indices moved, so the recent list and a selection
         naming a user pattern are dropped. */
     void forgetMovedUserPatternIndices();
+
+    // Applying a chosen pattern
+    /** Puts the library pattern (or -2, the blank "Init") into the song as the chooser's mode
+        says: -4 the target section's one pattern, -3 the chain's, a chip index that chip's, any
+        other negative mode added to the chain. */
+    void applyPresetChoice (int libraryIndex, int mode);
+    /** The "Recent Presets" popup's result (item ids from 1): adds that recent pattern. */
+    void applyRecentPresetChoice (int menuResult);
+    bool chooseOnePatternForSection (int section, const Vexla::PatternData& pattern, int libraryIndex);
+    void replaceChainWithPattern (const Vexla::PatternData& pattern, int libraryIndex);
+    bool replaceChipWithPattern (const Vexla::PatternData& pattern, int libraryIndex, int chip);
+    bool addPatternToChain (const Vexla::PatternData& pattern, int libraryIndex);
+    /** Puts the pattern on a chip of a copy of the current chain, commits the chain and loads the
+        chip with the pattern as its base. */
+    void placePatternOnChip (std::vector<Vexla::PatternData> chain, int chip, const Vexla::PatternData& pattern, int libraryIndex,
+                             bool restartHistory);
+    /** The blank entry chosen in add mode: a song of one "Section 1" holding "Init", as a
+        pending edit that Revert undoes. */
+    void startNewSong();
 
     // Construction after the header and control panel, in this order
     void addSongArea();
@@ -282,6 +303,8 @@ private:
     // Song state the window takes over when it opens
     void updateSectionEditState();
     PatternUndoSnapshot captureUndoSnapshot();
+    /** Records the present state as one undo step, unless an undo state is being restored. */
+    void pushUndoStep();
     void restartUndoHistory();
 
     // JSON view, project library and their buttons
@@ -437,6 +460,10 @@ private:
     juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0;
     std::optional<SongMode::SectionedProject> sectionEditBaseline;
     std::map<std::pair<int, int>, Vexla::PatternData> chipBasePatterns;
+    /** The section whose chain a choice in mode -4 replaces (-1 when none), and the undo state
+        taken right after a new section was added, so that choosing its pattern joins that step. */
+    int chooserTargetSection = -1;
+    std::optional<PatternUndoSnapshot> sectionAddedSnapshot;
     // 52 - 54
     FillModeButtonLookAndFeel fillModeButtonLookAndFeel;
     ContentWrapper contentWrapper;

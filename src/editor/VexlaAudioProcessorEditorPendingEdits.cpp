@@ -5,6 +5,7 @@
 // do nothing.
 
 void VexlaAudioProcessorEditor::storeLiveSectionSettings() {}
+void VexlaAudioProcessorEditor::beginSectionEdit() {}
 void VexlaAudioProcessorEditor::handlePatternEdit (bool) {}
 void VexlaAudioProcessorEditor::refreshSongRow() {}
 void VexlaAudioProcessorEditor::loadChainPattern (int, bool, bool, bool, bool) {}

@@ -1,6 +1,8 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
 #include "editing/LibraryPatternLookup.h"
+#include "editing/SectionStripGeometry.h"
+#include "editing/SongRowGeometry.h"
 #include "editing/UserPatternCategories.h"
 #include "editor/ChainNameOverlay.h"
 #include "editor/ConfirmationOverlay.h"
@@ -41,6 +43,18 @@ void VexlaAudioProcessorEditor::showPresetDialog (int mode, int preselect, const
         return;
     auto& browser = *presetSelectOverlay;
 
+    // No hover marks stay visible under the browser.
+    if (songRow != nullptr)
+        songRow->setHoverIndex (SongRowGeometry::outside);
+    if (sectionStrip != nullptr)
+        sectionStrip->setHoverCode (SectionStripGeometry::noHit);
+
+    browser.onPatternChosen = [this, mode] (int index)
+    {
+        if (songRow != nullptr)
+            songRow->setHoverIndex (SongRowGeometry::outside);
+        applyPresetChoice (index, mode);
+    };
     browser.onDeleteUserPattern = [this, mode, headerNote] (int index)
     { confirmDeleteUserPatternFromBrowser (index, mode, headerNote); };
     browser.onRenameUserPattern = [this, mode, headerNote] (int index)

@@ -43,3 +43,9 @@ void VexlaAudioProcessorEditor::restartUndoHistory()
     undoHistory.current = std::move (snapshot);
     undoHistory.armed = true;
 }
+
+void VexlaAudioProcessorEditor::pushUndoStep()
+{
+    if (!applyingUndoSnapshot)
+        undoHistory.push (captureUndoSnapshot());
+}

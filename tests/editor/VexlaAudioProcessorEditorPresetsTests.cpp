@@ -1,7 +1,8 @@
+#include "editor/ConfirmationOverlay.h"
 #include "editor/VexlaAudioProcessorEditor.h"
 #include "support/ReturningUser.h"
-#include "editor/ConfirmationOverlay.h"
 
+#include "editing/LibraryPatternLookup.h"
 #include "engine/PatternLibrary.h"
 #include "trovik/ui/SettingsStore.h"
 
@@ -25,6 +26,20 @@ struct EditorPresetsTestAccess
     static void rename (Editor& e, const juce::String& oldName, const juce::String& oldCategory, const juce::String& newName, const juce::String& newCategory)
     {
         e.renameUserPattern (oldName, oldCategory, newName, newCategory, -1, {});
+    }
+    static void apply (Editor& e, int libraryIndex, int mode) { e.applyPresetChoice (libraryIndex, mode); }
+    static void applyRecent (Editor& e, int menuResult) { e.applyRecentPresetChoice (menuResult); }
+    static SongRowComponent& row (Editor& e) { return *e.songRow; }
+    static UndoHistory& history (Editor& e) { return e.undoHistory; }
+    static PatternUndoSnapshot capture (Editor& e) { return e.captureUndoSnapshot(); }
+    static void restartHistory (Editor& e) { e.restartUndoHistory(); }
+    static int& targetSection (Editor& e) { return e.chooserTargetSection; }
+    static std::optional<PatternUndoSnapshot>& sectionAdded (Editor& e) { return e.sectionAddedSnapshot; }
+    /** What adding a section leaves behind: its undo step and the state right after it. */
+    static void recordSectionAdded (Editor& e)
+    {
+        e.pushUndoStep();
+        e.sectionAddedSnapshot = e.captureUndoSnapshot();
     }
 };
 
@@ -110,9 +125,41 @@ protected:
         return processor->recentPresets;
     }
 
+    std::vector<Vexla::PatternData> chain() { return processor->editEngine.getCurrentSectionPatterns(); }
+
+    std::vector<std::string> chainNames()
+    {
+        std::vector<std::string> names;
+        for (const auto& p : chain())
+            names.push_back (p.name);
+        return names;
+    }
+
+    int selectedPatternIndex()
+    {
+        const juce::ScopedLock selection (processor->selectionLock);
+        return processor->selectedPatternIndex;
+    }
+
     std::unique_ptr<VexlaAudioProcessor> processor;
     std::unique_ptr<VexlaAudioProcessorEditor> editor;
 };
+
+/** A chain of the given length whose patterns all have hits, named "P1", "P2", ... */
+std::vector<Vexla::PatternData> hitChain (int length)
+{
+    std::vector<Vexla::PatternData> patterns;
+    for (int i = 1; i <= length; ++i)
+        patterns.push_back (userPattern ("P" + std::to_string (i), "Mine"));
+    return patterns;
+}
+
+Vexla::PatternData silentPattern (const std::string& name)
+{
+    auto p = userPattern (name, "Mine");
+    p.instruments[Vexla::SN] = "................";
+    return p;
+}
 } // namespace
 
 TEST_F (PatternChooser, FromAChipTheCurrentPatternIsSelectedAndMarkedInAllPatterns)
@@ -282,6 +329,186 @@ TEST_F (PatternChooser, DeleteAndRenameIgnoreEverythingButAUserPatternAndComplet
         EXPECT_EQ (Access::status (*editor), "Status: Could not rename user pattern") << from;
     }
     EXPECT_EQ (userFileNames(), (std::vector<std::pair<std::string, std::string>>{{"Groove", "Techno"}}));
+}
+
+TEST_F (PatternChooser, AddingFillsABlankSelectedChipOtherwiseAppendsUpToSixteen)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Vexla::PatternData> chain;
+        int selectedChip;
+        size_t expectedLength;
+        int landsOn; // -1: refused
+    };
+    auto fullWithBlankInit = hitChain (16);
+    fullWithBlankInit[15] = Vexla::PatternData{};
+    fullWithBlankInit[15].name = "Init";
+    fullWithBlankInit[15].section = "Basic Patterns";
+    auto withSilentChip = hitChain (2);
+    withSilentChip[0] = silentPattern ("Whatever Its Name");
+
+    const Case cases[] = {
+        {"a silent chip of any name is filled", withSilentChip, 0, 2, 0},
+        {"a blank chip is filled in a full chain", fullWithBlankInit, 15, 16, 15},
+        {"a chip with hits keeps its place", hitChain (2), 0, 3, 2},
+        {"a full chain refuses", hitChain (16), 3, 16, -1},
+    };
+    for (const auto& c : cases)
+    {
+        start ({}, c.chain, c.selectedChip);
+        const auto& chosen = libraryPattern (7);
+        Access::apply (*editor, 7, -1);
+
+        const auto after = chain();
+        ASSERT_EQ (after.size(), c.expectedLength) << c.what;
+        if (c.landsOn < 0)
+        {
+            EXPECT_EQ (Access::status (*editor), "Status: Section pattern limit reached") << c.what;
+            EXPECT_TRUE (recent().empty()) << c.what;
+            EXPECT_EQ (selectedPatternIndex(), -1) << c.what;
+            continue;
+        }
+        EXPECT_EQ (after[(size_t)c.landsOn].name, chosen.name) << c.what;
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            if ((int)i != c.landsOn)
+            {
+                EXPECT_EQ (after[i].name, c.chain[i].name) << c.what << ", chip " << i;
+            }
+        }
+        EXPECT_EQ (recent(), std::deque<int> ({7})) << c.what;
+        EXPECT_EQ (selectedPatternIndex(), 7) << c.what;
+    }
+}
+
+TEST_F (PatternChooser, TheBrowsersChoiceIsAppliedByTheModeItWasOpenedWithAndTheRecentPopupAdds)
+{
+    start ({}, hitChain (3), 1);
+    Access::row (*editor).setHoverIndex (2);
+    Access::showPresetDialog (*editor, 1, 7, {});
+    EXPECT_EQ (Access::row (*editor).getHoverIndex(), -99) << "no hover mark under the browser";
+    Access::row (*editor).setHoverIndex (2);
+    browser().chooseSelectedPattern();
+    EXPECT_FALSE (browser().isVisible());
+    EXPECT_EQ (Access::row (*editor).getHoverIndex(), -99);
+    EXPECT_EQ (chainNames(), std::vector<std::string> ({"P1", libraryPattern (7).name, "P3"}));
+
+    Access::showPresetDialog (*editor, -1, 9, {});
+    browser().chooseSelectedPattern();
+    EXPECT_EQ (chainNames().size(), 4u);
+    EXPECT_EQ (chainNames().back(), libraryPattern (9).name);
+    EXPECT_EQ (recent(), std::deque<int> ({9, 7}));
+
+    for (const auto ignored : {0, 3, -1})
+        Access::applyRecent (*editor, ignored);
+    EXPECT_EQ (chainNames().size(), 4u);
+    Access::applyRecent (*editor, 2);
+    EXPECT_EQ (chainNames().size(), 5u);
+    EXPECT_EQ (chainNames().back(), libraryPattern (7).name);
+    EXPECT_EQ (recent(), std::deque<int> ({7, 9}));
+}
+
+TEST_F (PatternChooser, TheRecentListHoldsEachAppliedPatternOnceMostRecentFirstAndAtMostTen)
+{
+    start ({}, hitChain (2));
+    for (const auto index : {3, 7, 3})
+        Access::apply (*editor, index, 1);
+    EXPECT_EQ (recent(), std::deque<int> ({3, 7}));
+    EXPECT_EQ (chainNames()[1], libraryPattern (3).name);
+
+    // Choices that change nothing leave the list alone.
+    Access::apply (*editor, 11, 2);                                         // no such chip
+    Access::apply (*editor, (int)processor->editEngine.library.size(), -1); // no such pattern
+    Access::apply (*editor, -1, -1);
+    Access::apply (*editor, -2, 0); // the blank entry is never remembered
+    EXPECT_EQ (recent(), std::deque<int> ({3, 7}));
+    EXPECT_TRUE (isBlankInitPattern (chain()[0]));
+
+    for (int index = 10; index < 19; ++index)
+        Access::apply (*editor, index, -3);
+    const auto list = recent();
+    ASSERT_EQ (list.size(), 10u);
+    EXPECT_EQ (list.front(), 18);
+    EXPECT_EQ (list.back(), 3) << "the oldest, 7, was dropped";
+    EXPECT_EQ (chainNames(), std::vector<std::string> ({libraryPattern (18).name})) << "-3 makes it the whole chain";
+    EXPECT_EQ (selectedPatternIndex(), 18);
+}
+
+TEST_F (PatternChooser, TheBlankEntryFromTheAddSlotStartsASongOfOneInitSection)
+{
+    start ({}, hitChain (3), 2);
+    auto song = *processor->editEngine.getSong();
+    song.sections.push_back (song.sections[0]);
+    song.sections[1].name = "Chorus";
+    song.sections[1].speed = 4;
+    song.activeSectionIndex = 1;
+    song.sectionPlaybackMode = SongMode::advanceSectionsMode;
+    processor->editEngine.setProject (song);
+    {
+        const juce::ScopedLock selection (processor->selectionLock);
+        processor->recentPresets = {3};
+        processor->selectedPatternIndex = 3;
+    }
+
+    Access::apply (*editor, -2, -1);
+    const auto now = *processor->editEngine.getSong();
+    ASSERT_EQ (now.sections.size(), 1u);
+    EXPECT_EQ (now.sections[0].name, "Section 1");
+    EXPECT_EQ (now.sections[0].speed, 2);
+    EXPECT_EQ (now.sectionPlaybackMode, SongMode::loopSectionMode);
+    ASSERT_EQ (now.sections[0].sequence.size(), 1u);
+    EXPECT_TRUE (isBlankInitPattern (now.sections[0].sequence[0]));
+    EXPECT_EQ (Access::row (*editor).getChainLength(), 1);
+    EXPECT_EQ (Access::row (*editor).getSelectedChip(), 0);
+    {
+        const juce::ScopedLock selection (processor->selectionLock);
+        EXPECT_EQ (processor->selectedPatternIndex, -1);
+        EXPECT_EQ (processor->selectedSongSlotIndex, 0);
+        EXPECT_EQ (processor->selectedSection, "Section 1");
+        EXPECT_EQ (processor->recentPresets, std::deque<int> ({3}));
+    }
+}
+
+TEST_F (PatternChooser, ChoosingANewSectionsPatternJoinsTheStepThatAddedTheSection)
+{
+    start ({}, hitChain (1));
+    Access::restartHistory (*editor);
+    const auto beforeAdding = Access::capture (*editor);
+
+    auto song = *processor->editEngine.getSong();
+    song.sections.push_back (song.sections[0]);
+    song.activeSectionIndex = 1;
+    processor->editEngine.setProject (song);
+    Access::recordSectionAdded (*editor);
+    ASSERT_EQ (Access::history (*editor).undoStack.size(), 1u);
+
+    // A choice that applies nothing keeps the target and the step for the next one.
+    Access::targetSection (*editor) = 1;
+    Access::apply (*editor, 99999, -4);
+    EXPECT_EQ (Access::targetSection (*editor), 1);
+    EXPECT_TRUE (Access::sectionAdded (*editor).has_value());
+
+    Access::apply (*editor, 5, -4);
+    const auto now = *processor->editEngine.getSong();
+    ASSERT_EQ (now.sections.size(), 2u);
+    ASSERT_EQ (now.sections[1].sequence.size(), 1u);
+    EXPECT_EQ (now.sections[1].sequence[0].name, libraryPattern (5).name);
+    EXPECT_EQ (now.sections[0].sequence[0].name, "P1");
+    EXPECT_EQ (Access::targetSection (*editor), -1);
+    EXPECT_FALSE (Access::sectionAdded (*editor).has_value());
+    EXPECT_EQ (recent(), std::deque<int> ({5}));
+    EXPECT_EQ (selectedPatternIndex(), 5);
+
+    const auto& history = Access::history (*editor);
+    ASSERT_EQ (history.undoStack.size(), 1u) << "adding and choosing are one step";
+    EXPECT_TRUE (snapshotsEqual (history.undoStack.back(), beforeAdding));
+
+    // A target section that is gone changes nothing.
+    Access::targetSection (*editor) = 2;
+    Access::apply (*editor, 6, -4);
+    EXPECT_EQ (processor->editEngine.getSong()->sections.size(), 2u);
+    EXPECT_EQ (recent(), std::deque<int> ({5}));
 }
 
 /** Renders the open browser into PNGs for a person to look at, when VEXLA_BROWSER_PNG_DIR names a folder. */
