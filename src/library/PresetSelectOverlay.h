@@ -140,6 +140,9 @@ public:
     void refreshRecentButtonColours();
     /** The category button names the chosen category, or "All patterns". */
     void refreshCategoryButtonText();
+    /** The list heading's word and its count of the cards listed. */
+    juce::String listHeadingText() const;
+    juce::String listCountText() const;
 
     /** The menu results, as the asynchronous menus deliver them. */
     void handleCategoryMenuResult (int result);

@@ -19,19 +19,20 @@ void setButtonColours (juce::Button& button, juce::Colour off, juce::Colour on, 
     button.setColour (juce::TextButton::textColourOffId, text);
     button.setColour (juce::TextButton::textColourOnId, text);
 }
+} // namespace
 
-juce::String listHeading (bool recentMode, const juce::String& searchText)
+juce::String PresetSelectOverlay::listHeadingText() const
 {
     if (recentMode)
         return "RECENT";
-    return searchText.trim().isNotEmpty() ? "RESULTS" : "PATTERNS";
+    return searchBox.getText().trim().isNotEmpty() ? "RESULTS" : "PATTERNS";
 }
 
-juce::String patternCount (size_t count)
+juce::String PresetSelectOverlay::listCountText() const
 {
+    const auto count = visibleEntries.size();
     return juce::String ((int)count) + (count == 1 ? " pattern" : " patterns");
 }
-} // namespace
 
 void PresetSelectOverlay::lookAndFeelChanged()
 {
@@ -116,9 +117,9 @@ void PresetSelectOverlay::paint (juce::Graphics& g)
 
     g.setFont (juce::Font (10.5f, juce::Font::plain));
     g.setColour (theme::roleColour (theme::role::subtext1));
-    g.drawText (listHeading (recentMode, searchBox.getText()), PresetBrowserGeometry::listHeadingLabelArea (w, h), juce::Justification::centredLeft, true);
+    g.drawText (listHeadingText(), PresetBrowserGeometry::listHeadingLabelArea (w, h), juce::Justification::centredLeft, true);
     g.setColour (theme::roleColour (theme::role::subtext0));
-    g.drawText (patternCount (visibleEntries.size()), PresetBrowserGeometry::listHeadingCountArea (w, h), juce::Justification::centredRight, true);
+    g.drawText (listCountText(), PresetBrowserGeometry::listHeadingCountArea (w, h), juce::Justification::centredRight, true);
 
     g.setColour (theme::roleColour (theme::role::overlay2));
     g.drawRoundedRectangle (41.0f, 41.0f, (float)juce::jmax (0, panel.getWidth() - 2), (float)juce::jmax (0, panel.getHeight() - 2), 5.0f, 2.0f);

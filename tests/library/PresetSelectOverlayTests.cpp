@@ -136,6 +136,8 @@ TEST_F (PresetBrowser, AnEmptyResultShowsTheEmptyLabelAndNothingCanBeChosen)
     EXPECT_EQ (overlay.patternButtons.size(), 0);
     EXPECT_TRUE (overlay.emptyLabel.isVisible());
     EXPECT_EQ (overlay.emptyLabel.getText(), "No matching patterns");
+    EXPECT_EQ (overlay.listHeadingText(), "RESULTS");
+    EXPECT_EQ (overlay.listCountText(), "0 patterns");
     EXPECT_FALSE (overlay.previewPanel.hasSelection);
     EXPECT_EQ (overlay.listContent.getHeight(), overlay.listViewport.getHeight());
 
@@ -255,6 +257,7 @@ TEST_F (PresetBrowser, RecentModeListsTheRecentEntriesAndTypingLeavesIt)
     ASSERT_EQ (overlay.patternButtons.size(), 2);
     EXPECT_EQ (card (0).libraryIndex, groove);
     EXPECT_TRUE (card (0).preview.isUserPattern) << "the badge stays in the recent list";
+    EXPECT_EQ (overlay.listHeadingText() + " " + overlay.listCountText(), "RECENT 2 patterns");
     EXPECT_EQ (overlay.recentButton.findColour (juce::TextButton::buttonColourId), theme::roleColour (theme::role::surface1));
 
     search ("g");
