@@ -98,8 +98,9 @@ void processBlockWhileSavingAndExporting (benchmark::State& state)
     juce::MidiBuffer midi;
     midi.ensureSize (65536);
 
-    // Blocks that start a pattern copy it from the song (the one copy the audio thread makes);
-    // the others are kept apart, as only a wait for another thread could make them slow.
+    // Blocks that start a pattern copy its prepared rows from the song (the one copy the audio
+    // thread makes); the others are kept apart, as only a wait for another thread could make
+    // them slow.
     std::vector<double> micros, steadyMicros;
     micros.reserve (blockCount);
     steadyMicros.reserve (blockCount);

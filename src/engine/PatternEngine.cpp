@@ -56,6 +56,7 @@ PatternEngine::PatternEngine()
     firstSong.activeSectionIndex = 0;
     firstSong.sectionPlaybackMode = SongMode::loopSectionMode;
     song = std::make_shared<const SongMode::SectionedProject> (std::move (firstSong));
+    preparedSong = std::make_shared<const Vexla::PreparedSong> (*song);
 }
 
 PatternEngine::~PatternEngine() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PatternData.h"
+#include "engine/PreparedSong.h"
 #include "engine/RowPattern.h"
 #include "engine/SongModel.h"
 #include "engine/SongTimeline.h"
@@ -29,9 +30,11 @@
 
     The song is an immutable snapshot behind a shared pointer, so no thread holds the lock for
     work that grows with the song: writers build a new song and swap the pointer under the lock;
-    readers take the pointer under the lock and copy or serialise outside it. The audio thread
-    reads the song only while it holds the lock and never keeps a reference, so the last reference
-    to a song is always dropped, and the song freed, on another thread. */
+    readers take the pointer under the lock and copy or serialise outside it. Beside it the writer
+    prepares every pattern in the form the audio thread plays (preparedSong), so that starting a
+    pattern copies a few plain arrays. The audio thread reads both only while it holds the lock
+    and never keeps a reference, so the last reference to either is always dropped, and freed,
+    on another thread. */
 class PatternEngine
 {
 public:
@@ -237,8 +240,8 @@ public:
     bool getSectionPattern (int section, int pattern, Vexla::PatternData& out, std::uint64_t* generation = nullptr);
 
     /** Grows whenever the song or the selected kit changes: what the audio thread compares with
-        the generation of the pattern it loaded. Lock-free; getSectionPattern reads it under the
-        lock together with the copy. */
+        the generation of the pattern it loaded, which it reads under the lock together with the
+        prepared pattern. Lock-free. */
     std::uint64_t playbackGeneration() const noexcept;
 
     // State (guarded by lock unless said otherwise) -----------------------------------------
@@ -271,6 +274,9 @@ public:
     ClockDivisionMap baseClockDivisions;
     /** The song; replaced, never changed in place. Never null. */
     SongSnapshot song;
+    /** The song's patterns as the audio thread plays them; replaced together with song. Never
+        null. */
+    std::shared_ptr<const Vexla::PreparedSong> preparedSong;
     /** Counts song changes; only ever grows. */
     std::atomic<std::uint64_t> changeCounter{1};
     /** Counts changes of what the live rows play (their steps, the sound masks, the catalog, the

@@ -88,18 +88,21 @@ bool PatternEngine::installSong (const SongSnapshot& expected, SongMode::Section
 {
     SongMode::normaliseSong (project);
     const SongSnapshot installed = std::make_shared<const SongMode::SectionedProject> (std::move (project));
+    std::shared_ptr<const Vexla::PreparedSong> prepared = std::make_shared<const Vexla::PreparedSong> (*installed);
     SongSnapshot previous;
     {
         const Lock hold (lock);
         if (expected != nullptr && song != expected)
             return false;
         previous = std::exchange (song, installed);
+        std::swap (preparedSong, prepared);
         ++changeCounter;
     }
 
     if (sectionListsDiffer (*previous, *installed) && onSectionsChanged)
         onSectionsChanged();
-    // The previous song is freed here, outside the lock, unless a reader still holds it.
+    // The previous song and its prepared patterns are freed here, outside the lock, unless a
+    // reader still holds the song.
     return true;
 }
 

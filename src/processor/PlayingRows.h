@@ -1,11 +1,12 @@
 #pragma once
 
 #include "engine/Instrument.h"
-#include "engine/RowPattern.h"
+#include "engine/PreparedSong.h"
 
 #include <JuceHeader.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 class PatternEngine;
@@ -20,40 +21,57 @@ struct RowOutput
     bool contains (int note) const noexcept;
 };
 
-/** One live row as the renderer plays it: its steps, whether any step is a hit, and its notes. */
-struct PlayingRow
+/** One row as the renderer plays it: its steps, whether any step is a hit, and its notes. */
+struct PlayingRow : Vexla::PreparedRow
 {
-    bool present = false;
-    bool hasHits = false;
-    int length = Vexla::RowPattern::defaultLength;
-    std::array<int, Vexla::RowPattern::maxSteps> velocity{};
-    std::array<int, Vexla::RowPattern::maxSteps> chance{};
-    /** Where each step's sub-hit velocities start in the pool, and how many there are. */
-    std::array<int, Vexla::RowPattern::maxSteps> subHitStart{};
-    std::array<int, Vexla::RowPattern::maxSteps> subHitCount{};
     RowOutput output;
 };
 
-/** A render engine's live rows resolved into plain values: steps, notes and channels. What a
-    row sounds depends on the catalog, the sound masks, the octave and the kit editor's row
-    previews; reading it from those takes the engine's lock and searches by profile id, so the
-    audio thread keeps this copy and reads it again only when one of them moved (the engine's
-    playback generation, its octave or a preview). Fixed capacity: allocation-free. */
+/** What a row of a prepared pattern asks its kit to sound. */
+struct RowSoundRequest
+{
+    std::bitset<128> notes;
+    /** Notes the pattern names: the kit's default sounds play where none of them is in the kit.
+        Otherwise the notes are the editor's sound choices, and a factory kit also sounds those
+        it lacks, after its own and in `order`, as if it had learned them. */
+    bool namedByPattern = true;
+    int orderCount = 0;
+    std::array<int, 128> order{};
+};
+
+/** A render engine's rows resolved into plain values: steps, notes and channels. The steps are
+    the engine's live rows, or a pattern of the edit engine's prepared song; what a row sounds
+    depends on the catalog, the sound masks (or the prepared pattern's requests), the octave and
+    the kit editor's row previews. Reading it from those takes the engine's lock and searches by
+    profile id, so the audio thread keeps this copy and reads it again only when one of them
+    moved (the engine's playback generation, its octave or a preview). Fixed capacity:
+    allocation-free. */
 class PlayingRows
 {
 public:
-    /** Sub-hit velocities held for all rows together; the rest of a longer group is dropped. */
-    static constexpr int subHitCapacity = Vexla::instrumentCount * Vexla::RowPattern::maxSteps * 32;
+    static constexpr int subHitCapacity = Vexla::subHitPoolCapacity;
 
-    /** Reads the engine's rows and resolves their notes and channels. Caller holds the engine's
-        lock. */
+    /** Reads the engine's live rows and resolves their notes and channels. Caller holds the
+        engine's lock. */
     void readFrom (const PatternEngine& engine);
+
+    /** Copies a pattern of the edit engine's prepared song, what its rows ask to sound (the
+        editor's sound choices for a pattern that names no notes) and the edit engine's playback
+        generation, all under the edit engine's lock. The notes and channels are resolved at the
+        next refresh, from the kit of the engine refresh is given. False, with nothing changed,
+        when the song has no such pattern. */
+    bool loadPrepared (PatternEngine& edit, int section, int pattern, std::uint64_t& generation);
+
+    /** Whether the steps are a prepared pattern's (loadPrepared) rather than an engine's rows. */
+    bool holdsPrepared() const noexcept { return prepared; }
 
     /** Whether the copy still stands for the engine: read from it, at its playback generation,
         octave and row previews. Lock-free. */
     bool isCurrentFor (const PatternEngine& engine) const noexcept;
 
-    /** readFrom under the engine's lock, unless the copy is current. True when it read. */
+    /** Unless the copy is current, under the engine's lock: resolves a prepared pattern's notes
+        and channels from the engine's kit, or else reads the engine's rows (readFrom). True
+        when it read. */
     bool refresh (PatternEngine& engine);
 
     /** Forgets the engine, so that the next refresh reads. */
@@ -64,8 +82,13 @@ public:
     int subHit (const PlayingRow& row, int step, int j) const noexcept { return subHits[(size_t)(row.subHitStart[(size_t)step] + j)]; }
 
 private:
+    /** Remembers the engine and its generation, octave and previews as the ones read. */
+    void noteSource (const PatternEngine& engine) noexcept;
+
     std::array<PlayingRow, Vexla::instrumentCount> rows{};
     std::array<int, subHitCapacity> subHits{};
+    std::array<RowSoundRequest, Vexla::instrumentCount> requests{};
+    bool prepared = false;
     const PatternEngine* source = nullptr;
     std::uint64_t generation = 0;
     int octave = 0;

@@ -9,8 +9,9 @@
 
 // The audio-thread sequencer. Everything here runs on the host's audio thread (prepareToPlay and
 // releaseResources on the host's preparing thread, never during a block). It takes no lock but
-// the engines' spin locks, and never both at once; it allocates only when the playing pattern
-// changes and the audio engine is loaded with it.
+// the engines' spin locks, and never both at once. It allocates only for a song with more
+// sections than the timeline reserves room for: a pattern that starts is copied from the song's
+// prepared patterns.
 
 namespace
 {
@@ -237,35 +238,18 @@ void followEditEngineOutput (VexlaAudioProcessor& p, bool always = false)
     }
 }
 
-/** Copies the playing pattern and what it needs from the edit engine into the audio engine.
-    False when the pattern is gone. */
-bool loadAudioEngine (VexlaAudioProcessor& p, int section, int chainIndex)
+/** Loads the playing rows with the song pattern as the edit engine prepared it: plain values
+    copied under its lock, nothing built or allocated. The audio engine supplies the kit that
+    sounds them. False when the pattern is gone. */
+bool loadPlayingPattern (VexlaAudioProcessor& p, int section, int chainIndex)
 {
-    auto& edit = p.editEngine;
-    auto& audio = p.audioEngine;
-
     // The generation is read with the copy, so a song or kit installed after it makes the next
     // block load again, whatever this thread stores below.
-    Vexla::PatternData pattern;
     std::uint64_t generation = 0;
-    if (!edit.getSectionPattern (section, chainIndex, pattern, &generation))
+    if (!p.playingRows->loadPrepared (p.editEngine, section, chainIndex, generation))
         return false;
 
-    juce::String profileId;
-    {
-        const Lock hold (edit.lock);
-        profileId = edit.catalog.selectedId;
-    }
-    // A kit the audio engine does not know leaves it on its current one.
-    audio.selectProfile (profileId, false, false);
     followEditEngineOutput (p, true);
-    audio.loadPattern (pattern);
-
-    if (pattern.noteLayers.empty() && pattern.noteMappings.empty())
-        audio.applyVariantNotes (edit.getEnabledVariants(), edit.getVariantNotes());
-    if (pattern.clockDivisions.empty())
-        audio.clearClockDivisions();
-
     p.loadedSectionIndex = section;
     p.loadedPatternIndex = chainIndex;
     p.loadedGeneration = generation;
@@ -296,8 +280,9 @@ PatternEngine& preparePlayingPattern (VexlaAudioProcessor& p, const ClockPositio
     if (chainIndex >= 0 && chainLength > 1)
         beatsToNextPattern = where.patternLength - where.offsetInPattern;
 
-    if (chainIndex >= 0 && (section != p.loadedSectionIndex.load() || chainIndex != p.loadedPatternIndex.load() || p.loadedGeneration != p.editEngine.playbackGeneration()))
-        loadAudioEngine (p, section, chainIndex);
+    // Also after a block that played the edit engine's rows, which replaced the playing ones.
+    if (chainIndex >= 0 && (section != p.loadedSectionIndex.load() || chainIndex != p.loadedPatternIndex.load() || p.loadedGeneration != p.editEngine.playbackGeneration() || !p.playingRows->holdsPrepared()))
+        loadPlayingPattern (p, section, chainIndex);
 
     if (chainIndex < 0 || section != p.loadedSectionIndex.load() || chainIndex != p.loadedPatternIndex.load())
         return p.editEngine;

@@ -137,7 +137,7 @@ TEST (AudioPath, KitChangesWhileBlocksRunTakeNoBlockingLockAndLeaveBlocksAllocat
     }
 }
 
-TEST (AudioPath, APatternChangeTakesNoBlockingLockAndTheBlocksAfterItNoAllocation)
+TEST (AudioPath, APatternChangeAndTheBlocksAfterItTakeNoBlockingLockAndNoAllocation)
 {
     auto processor = makeProcessor();
     applyProject (*processor, busySong());
@@ -151,8 +151,11 @@ TEST (AudioPath, APatternChangeTakesNoBlockingLockAndTheBlocksAfterItNoAllocatio
     {
         applyProject (*processor, song);
         {
+            AllocationCounter allocations;
             LockCounter locks;
-            playBlocks (driver, ppq, 1, 64); // loads the new pattern: may allocate
+            playBlocks (driver, ppq, 1, 64); // starts the new song's pattern
+            EXPECT_EQ (allocations.allocations(), 0u);
+            EXPECT_EQ (allocations.frees(), 0u);
             if (LockCounter::isAvailable())
             {
                 EXPECT_EQ (locks.locks(), 0u);
