@@ -53,6 +53,12 @@ struct EditorProjectsTestAccess
         return e.writeProjectFile (name, description, target, overwrite);
     }
     static bool load (Editor& e, const juce::File& file) { return e.loadProjectFile (file); }
+    static void leaveHistoryToUndoAndRedo (Editor& e)
+    {
+        e.undoHistory.undoStack.push_back (e.captureUndoSnapshot());
+        e.undoHistory.redoStack.push_back (e.captureUndoSnapshot());
+    }
+    static bool historyEmpty (Editor& e) { return e.undoHistory.undoStack.empty() && e.undoHistory.redoStack.empty(); }
     static void showLibrary (Editor& e) { e.showProjectLibrary(); }
     static void saveAs (Editor& e, const juce::String& name, const juce::String& description) { e.saveProjectAs (name, description); }
     static void loadFromLibrary (Editor& e, const juce::File& file) { e.runAfterProjectDirtyDecision (file); }
@@ -401,8 +407,10 @@ TEST (EditorProjects, AGoodLoadEndsThePendingEditAndBecomesTheSavedProject)
     changeSong (p.processor, [] (auto& s)
                 { s.sections[0].name = "Unsaved"; });
     beginPendingEdit (p.processor);
+    Access::leaveHistoryToUndoAndRedo (p.editor);
 
     ASSERT_TRUE (Access::load (p.editor, file));
+    EXPECT_TRUE (Access::historyEmpty (p.editor));
     EXPECT_EQ (p.status(), "Status: Project loaded -  Two ");
     EXPECT_EQ (p.statusColour(), theme::readableGreen());
     EXPECT_EQ (Access::currentFile (p.editor), file);

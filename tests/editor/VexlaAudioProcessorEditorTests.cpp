@@ -100,6 +100,9 @@ struct EditorTestAccess
     static juce::Component* dragGhost (Editor& e) { return e.dragGhost.get(); }
     static int layoutPasses (Editor& e) { return e.layoutPasses; }
     static bool welcomeShown (Editor& e) { return e.welcomeDialog->isVisible(); }
+    static const HelpComponent& helpDialog (Editor& e) { return *e.helpDialog; }
+    static const trovik::SupportDialog& supportDialog (Editor& e) { return *e.supportDialog; }
+    static const trovik::WelcomeDialog& welcomeDialog (Editor& e) { return *e.welcomeDialog; }
     static const UndoHistory& undoHistory (Editor& e) { return e.undoHistory; }
     static std::pair<juce::uint64, juce::uint64> seenCounters (Editor& e) { return {e.seenRestoreCounter, e.seenChangeCounter}; }
     static int lastSectionIndex (Editor& e) { return e.lastSectionIndex; }
@@ -279,6 +282,32 @@ TEST (EditorConstruction, TheWindowIsLaidOutAgainOnlyWhenTheWelcomeShows)
     VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
     EXPECT_FALSE (Access::welcomeShown (editor));
     EXPECT_EQ (Access::layoutPasses (editor), 1);
+}
+
+TEST (EditorConstruction, TheDialogsGetTheBridgesIdAndTheWindowsTexts)
+{
+    VexlaAudioProcessor processor;
+    ASSERT_NE (processor.mcpBridge, nullptr);
+    {
+        VexlaAudioProcessorEditor editor (vexla::test::returningUser (processor));
+        EXPECT_EQ (Access::helpDialog (editor).getMcpInstanceId(), processor.mcpBridge->getInstanceId());
+        EXPECT_TRUE (Access::helpDialog (editor).getMcpInstanceId().isNotEmpty());
+
+        const auto& support = Access::supportDialog (editor).getConfig();
+        EXPECT_EQ (support.productId, "vexla");
+        EXPECT_EQ (support.productName, "Vexla");
+        EXPECT_EQ (support.version, processor.telemetryClient.getConfig().version);
+        EXPECT_EQ (support.pluginFormat, processor.telemetryClient.getConfig().pluginFormat);
+        EXPECT_EQ (support.attachProjectText, "Include current project JSON");
+        EXPECT_TRUE (support.dawNameProvider != nullptr);
+
+        EXPECT_EQ (Access::welcomeDialog (editor).getMessage(),
+                   "Vexla turns drum patterns into editable song sections. MIDI only. Place it before an instrument. Use ? for details.");
+    }
+
+    processor.mcpBridge.reset();
+    VexlaAudioProcessorEditor editor (processor);
+    EXPECT_EQ (Access::helpDialog (editor).getMcpInstanceId(), juce::String());
 }
 
 TEST (EditorConstruction, APendingSectionEditSurvivesClosingAndReopening)

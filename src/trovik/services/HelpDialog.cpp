@@ -129,6 +129,11 @@ void HelpDialog::setMcpInstanceId (const juce::String& instanceId)
     content.setMcpInstanceId (instanceId);
 }
 
+juce::String HelpDialog::getMcpInstanceId() const
+{
+    return content.getMcpInstanceId();
+}
+
 void HelpDialog::setTelemetryToggle (bool enabled)
 {
     content.setTelemetryToggle (enabled);

@@ -46,6 +46,7 @@ public:
         safe https download page shows the notice. */
     void setUpdateInfo (const juce::String& latestVersion, const juce::String& downloadUrl);
     void setMcpInstanceId (const juce::String& instanceId);
+    juce::String getMcpInstanceId() const;
     /** Sets the telemetry toggle without calling onTelemetryChanged. */
     void setTelemetryToggle (bool enabled);
 

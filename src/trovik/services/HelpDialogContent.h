@@ -32,6 +32,7 @@ public:
 
     void setUpdateInfo (const juce::String& latestVersion, const juce::String& downloadUrl);
     void setMcpInstanceId (const juce::String& instanceId);
+    const juce::String& getMcpInstanceId() const noexcept { return mcpInstanceId; }
     void setTelemetryToggle (bool enabled);
     void applyColours();
 

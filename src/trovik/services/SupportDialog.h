@@ -52,6 +52,7 @@ public:
 
     /** The card's rectangle within the dialog. */
     juce::Rectangle<int> getDialogBounds() const;
+    const Config& getConfig() const noexcept { return config; }
 
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;

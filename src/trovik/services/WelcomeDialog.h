@@ -37,6 +37,8 @@ public:
     /** The action of "Continue": stores the choice and the acknowledgement, hides, tells the owner. */
     void complete();
 
+    const juce::String& getMessage() const noexcept { return message; }
+
     /** The card's rectangle inside an area. */
     juce::Rectangle<int> getDialogBounds (juce::Rectangle<int> area) const;
 
