@@ -1,6 +1,8 @@
 #include "profile_editor/DeviceProfileOverlay.h"
 
 #include "profile_editor/RowAccentColour.h"
+#include "profiles/ProfileCatalog.h"
+#include "profiles/StartupKit.h"
 #include "trovik/ui/ThemeAppearances.h"
 #include "trovik/ui/ThemeColours.h"
 #include "trovik/ui/ThemeState.h"
@@ -270,9 +272,12 @@ void DeviceProfileOverlay::showBrowser()
     setMode (editingMode);
     setVisible (true);
 
-    browser.setVisible (true);
-    selectKit (loadedProfile.id);
+    const auto catalog = DeviceProfiles::loadOutputProfiles();
+    browser.setStartupFavoriteId (DeviceProfiles::readStartupKitId (catalog.profiles));
+    browser.resetForOpening (loadedProfile.id);
+    selectKit (juce::String (loadedProfile.id));
     setMode (browsingMode);
+    browser.focusSearchBox();
 }
 
 void DeviceProfileOverlay::setMode (int newMode)

@@ -126,15 +126,26 @@ private:
     void closeOrCancel();
     void refreshProfiles();
     void loadProfileIntoDraft (const DeviceProfiles::DeviceProfile& kit);
-    /** Runs the action at once when the draft is clean, else only after the user agrees. */
+    /** Runs the action at once when the draft is clean, else only after the user agrees to
+        discard the changes. */
     void confirmDiscard (std::function<void()> action);
+    /** The answer of a kit's context menu. */
+    void kitMenuChosen (const juce::String& kitId, int result);
     // Draft rows and control refresh
     void refreshControls();
     void setHoveredRowNote (int note, int row);
     juce::Colour rowAccentColour (int row) const;
+    juce::Colour rowBackdropColour (juce::Colour colour) const;
     void channelBoxChanged (int k);
     void noteEditorChanged (int k);
+    /** The draft's editable texts, type-prefixed; the unsaved-changes test and the history
+        compare them. */
     juce::StringArray collectEditableTexts() const;
+    void showStatusError (const juce::String& text);
+    void refreshRowControls (int k, bool editing, bool capturing);
+    /** The keyboard's group name of row k, from the kit as it was loaded. */
+    juce::String loadedGroupName (int k) const;
+    void updateRowPreviewFromFields (int k);
     // Note learning
     void toggleAddSoundRecording();
     void cancelNoteCapture();

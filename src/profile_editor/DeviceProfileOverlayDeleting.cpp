@@ -7,7 +7,7 @@ void DeviceProfileOverlay::deleteSelectedProfile()
     std::optional<DeviceProfiles::DeviceProfile> kit;
     if (mode == editingMode)
         kit = loadedProfile;
-    else if (selectedProfile.has_value() && selectedProfile->id == browser.selectedKitId)
+    else if (selectedProfile.has_value() && selectedProfile->id == browser.getSelectedKitId())
         kit = selectedProfile;
     if (!kit.has_value() || kit->isFactory)
         return;

@@ -5,7 +5,7 @@
 void DeviceProfileOverlay::newKit()
 {
     cancelNoteCapture();
-    const bool browsedKit = mode == browsingMode && selectedProfile.has_value() && selectedProfile->id == browser.selectedKitId;
+    const bool browsedKit = mode == browsingMode && selectedProfile.has_value() && selectedProfile->id == browser.getSelectedKitId();
     auto templateKit = browsedKit ? *selectedProfile : loadedProfile;
     confirmDiscard ([overlay = juce::Component::SafePointer<DeviceProfileOverlay> (this), templateKit]
                     {

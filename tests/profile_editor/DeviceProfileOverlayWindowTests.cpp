@@ -43,9 +43,11 @@ TEST_F (DeviceProfileOverlayWindow, TipsOnlyForUndoRedoAndSaveWhileEditing)
     }
     if (juce::Process::isForegroundProcess())
     {
-        EXPECT_EQ (tips.getTipFor (undo), "Undo kit edit (Ctrl+Z / Cmd+Z)");
-        EXPECT_EQ (tips.getTipFor (redo), "Redo kit edit (Ctrl+Shift+Z / Cmd+Shift+Z)");
-        EXPECT_TRUE (tips.getTipFor (save).startsWith ("Save the kit name"));
+        // The control refresh replaces the tips given at construction.
+        EXPECT_EQ (tips.getTipFor (undo), "Nothing to undo");
+        EXPECT_EQ (tips.getTipFor (redo), "Nothing to redo");
+        // Nothing was loaded: the fields differ from the empty baseline of a default (included) kit.
+        EXPECT_EQ (tips.getTipFor (save), "Save as new kit");
     }
     EXPECT_EQ (tips.getTipFor (Access::octaveUpButton (overlay)), "");
     EXPECT_EQ (tips.getTipFor (Access::nameEditor (overlay)), "");

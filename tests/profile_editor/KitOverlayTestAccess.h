@@ -26,4 +26,27 @@ struct KitOverlayTestAccess
     static juce::Component& soundViewport (Overlay& o) { return o.soundViewport; }
     static Overlay::DraftNameEditor& nameEditor (Overlay& o) { return o.nameEditor; }
     static juce::Colour rowAccentColour (Overlay& o, int k) { return o.rowAccentColour (k); }
+    static DeviceProfileBrowser& kitBrowser (Overlay& o) { return o.browser; }
+    static DeviceProfiles::DeviceProfile& draft (Overlay& o) { return o.draft; }
+    static DeviceProfiles::DeviceProfile& loadedProfile (Overlay& o) { return o.loadedProfile; }
+    static std::optional<DeviceProfiles::DeviceProfile>& selectedProfile (Overlay& o) { return o.selectedProfile; }
+    static Overlay::RowControls& row (Overlay& o, int k) { return o.rows[(size_t)k]; }
+    static bool& isNewKit (Overlay& o) { return o.isNewKit; }
+    static int& recordingSoundIndex (Overlay& o) { return o.recordingSoundIndex; }
+    static bool statusIsError (Overlay& o) { return o.statusIsError; }
+    static juce::TextButton& loadButton (Overlay& o) { return o.loadButton; }
+    static juce::TextButton& editButton (Overlay& o) { return o.editButton; }
+    static juce::TextButton& deleteButton (Overlay& o) { return o.deleteButton; }
+    static juce::Label& recordProgressLabel (Overlay& o) { return o.recordProgressLabel; }
+    static juce::Label& channelLabel (Overlay& o) { return o.channelLabel; }
+    static juce::Label& variantsLabel (Overlay& o) { return o.variantsLabel; }
+    static juce::Label& addPromptLabel (Overlay& o) { return o.addPromptLabel; }
+    static void selectKit (Overlay& o, const juce::String& id) { o.selectKit (id); }
+    static void loadOrEditSelectedKit (Overlay& o, bool edit) { o.loadOrEditSelectedKit (edit); }
+    static void closeOrCancel (Overlay& o) { o.closeOrCancel(); }
+    static void loadProfileIntoDraft (Overlay& o, const DeviceProfiles::DeviceProfile& kit) { o.loadProfileIntoDraft (kit); }
+    static void kitMenuChosen (Overlay& o, const juce::String& id, int result) { o.kitMenuChosen (id, result); }
+    static void setStartupFavorite (Overlay& o, const juce::String& id) { o.setStartupFavorite (id); }
+    static void refreshControls (Overlay& o) { o.refreshControls(); }
+    static juce::Colour rowBackdropColour (Overlay& o, juce::Colour c) { return o.rowBackdropColour (c); }
 };
