@@ -1,6 +1,8 @@
 #include "editing/LibraryPatternLookup.h"
 
+#include "engine/InitPattern.h"
 #include "engine/RowPattern.h"
+#include "processor/VexlaAudioProcessor.h"
 
 namespace
 {
@@ -12,11 +14,7 @@ juce::String trimmed (const std::string& text)
 
 Vexla::PatternData blankInitPattern()
 {
-    Vexla::PatternData init;
-    init.name = "Init";
-    init.section = "Basic Patterns";
-    init.repeatCount = 1;
-    return init;
+    return makeInitPattern();
 }
 
 bool patternHasHits (const Vexla::PatternData& pattern)
@@ -49,4 +47,17 @@ int findLibraryPatternIndex (const std::vector<Vexla::PatternData>& library, con
         if (trimmed (library[i].name) == name && trimmed (library[i].section) == category)
             return (int)i;
     return -1;
+}
+
+int sectionLibraryPatternIndex (VexlaAudioProcessor& processor, int section)
+{
+    auto song = *processor.editEngine.getSong();
+    SongMode::normaliseSong (song);
+    if (section < 0 || section >= (int)song.sections.size())
+        return -1;
+
+    const auto& chain = song.sections[(size_t)section].sequence;
+    if (chain.empty())
+        return -2;
+    return findLibraryPatternIndex (processor.editEngine.library, chain.front());
 }

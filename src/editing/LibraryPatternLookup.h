@@ -10,6 +10,8 @@ Vexla::PatternData blankInitPattern();
 /** True when some row's step text decodes to a step with a velocity above 0. */
 bool patternHasHits (const Vexla::PatternData& pattern);
 
+class VexlaAudioProcessor;
+
 /** The blank default pattern: trimmed name "Init", trimmed category "Basic Patterns" and no hit
     in any row (a pattern without rows qualifies). */
 bool isBlankInitPattern (const Vexla::PatternData& pattern);
@@ -18,3 +20,7 @@ bool isBlankInitPattern (const Vexla::PatternData& pattern);
     trimmed name and category equal the pattern's (case-sensitive); -1 when none or when the
     trimmed name or category is empty. */
 int findLibraryPatternIndex (const std::vector<Vexla::PatternData>& library, const Vexla::PatternData& pattern);
+
+/** The library index of a section's first pattern in the processor's song: -1 for no such
+    section, -2 for an empty chain. */
+int sectionLibraryPatternIndex (VexlaAudioProcessor& processor, int section);

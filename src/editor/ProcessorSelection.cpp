@@ -18,6 +18,19 @@ void selectChainSlot (VexlaAudioProcessor& processor, int slot, const juce::Stri
     processor.selectedSection = sectionName;
 }
 
+bool activateSection (VexlaAudioProcessor& processor, int section)
+{
+    bool isSection = false;
+    processor.editEngine.updateSong ([section, &isSection] (SongMode::SectionedProject& song)
+                                     {
+                                         isSection = section >= 0 && section < (int) song.sections.size();
+                                         if (! isSection || song.activeSectionIndex == section)
+                                             return false;
+                                         song.activeSectionIndex = section;
+                                         return true; });
+    return isSection;
+}
+
 int selectedChip (VexlaAudioProcessor& processor)
 {
     const juce::ScopedLock hold (processor.selectionLock);
@@ -48,5 +61,18 @@ std::optional<int> recentPresetAt (VexlaAudioProcessor& processor, int position)
     if (position < 0 || position >= (int)processor.recentPresets.size())
         return std::nullopt;
     return processor.recentPresets[(size_t)position];
+}
+
+std::optional<SongMode::SectionedProject> pendingBaseline (VexlaAudioProcessor& processor)
+{
+    const juce::ScopedLock hold (processor.selectionLock);
+    return processor.dirtyProjectBaseline;
+}
+
+void publishPendingEdit (VexlaAudioProcessor& processor, std::optional<SongMode::SectionedProject> baseline)
+{
+    const juce::ScopedLock hold (processor.selectionLock);
+    processor.patternBufferDirty = baseline.has_value();
+    std::swap (processor.dirtyProjectBaseline, baseline);
 }
 } // namespace ProcessorSelection

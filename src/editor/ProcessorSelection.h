@@ -27,4 +27,15 @@ void rememberRecentPreset (VexlaAudioProcessor& processor, int libraryIndex);
 
 /** The library index at a position of the recent patterns; nothing outside the list. */
 std::optional<int> recentPresetAt (VexlaAudioProcessor& processor, int position);
+
+/** Makes a section of the edit engine's song the active one; false when the song has no such
+    section. */
+bool activateSection (VexlaAudioProcessor& processor, int section);
+
+/** A copy of the pending edit's baseline as the processor keeps it; none without a pending edit. */
+std::optional<SongMode::SectionedProject> pendingBaseline (VexlaAudioProcessor& processor);
+
+/** Marks an edit pending with this baseline, or none pending without one. The copy it replaces is
+    freed after the lock. */
+void publishPendingEdit (VexlaAudioProcessor& processor, std::optional<SongMode::SectionedProject> baseline);
 } // namespace ProcessorSelection

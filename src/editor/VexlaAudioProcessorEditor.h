@@ -10,9 +10,9 @@
 #include "editor/StatusLine.h"
 #include "engine/UndoHistory.h"
 #include "library/KeyboardFocusMouseListener.h"
-#include "library/ProjectOutcome.h"
 #include "library/PresetSelectOverlay.h"
 #include "library/ProjectLibraryOverlay.h"
+#include "library/ProjectOutcome.h"
 #include "library/RowExportButton.h"
 #include "library/SongJsonOverlay.h"
 #include "processor/VexlaAudioProcessor.h"
@@ -143,6 +143,7 @@ private:
     friend struct EditorSyncTestAccess;
     friend struct EditorPresetsTestAccess;
     friend struct SongAreaEditorTestAccess;
+    friend struct EditorPendingEditsTestAccess;
 
     /** Sets the editor's accent (teal) before any member exists, so every child is themed with it. */
     static juce::Component& withEditorAccent (juce::Component& editor);
@@ -225,6 +226,30 @@ private:
     void writeSectionChanges();
     void revertSectionChanges();
     void refreshProjectDirtyState();
+
+    // Pending edits, loading chain patterns, selecting sections and the edit history
+    /** The section settings the host parameters hold now: the speed index and the amounts. */
+    struct LiveSectionSettings
+    {
+        int speed = 2;
+        float humanize = 0.0f, drift = 0.0f, chaos = 0.0f;
+    };
+    LiveSectionSettings liveSectionSettings() const;
+    /** Writes the live pattern into the selected chip and the live settings into the section. */
+    void commitEditedChip();
+    /** Ends the edit once a JSON apply is in place, records it and counts the song as saved. */
+    void finishJsonApply();
+    /** Renames the current section; an empty name is ignored. No pending edit, no undo step. */
+    void renameCurrentSection (const juce::String& name);
+    /** Makes a section the edited one (queued for playback outside Auto-Advance). */
+    void selectSection (int index);
+    /** Sets the speed, humanize, drift and chaos host parameters from the section. */
+    void syncSectionParameters (const SongMode::Section& section);
+    void restoreUndoSnapshot (const PatternUndoSnapshot& snapshot);
+    /** Undo or redo: the last state of `from` comes back and the present one goes onto `to`. */
+    void stepPatternHistory (std::vector<PatternUndoSnapshot>& from, std::vector<PatternUndoSnapshot>& to, const juce::String& message);
+    /** After the engine's pattern changed: the rows' sound choices, the fill button and the grid. */
+    void refreshPatternViews();
 
     // MIDI export
     void saveMidiExport (const juce::File& file, const juce::String& label);
@@ -339,7 +364,6 @@ private:
     /** Recolours every child and rebuilds the icons in the current theme. */
     void applyTheme();
 
-
     // The pending edit as far as saving and loading projects end it
     void endSectionEdit (bool restartHistory);
 
@@ -450,8 +474,6 @@ private:
     std::unique_ptr<ConfirmationOverlay> confirmationOverlay;
     std::unique_ptr<PatternDragGhost> dragGhost;
     // 51: the section-edit state
-    int sectionEditChip = -1;
-    std::optional<PatternUndoSnapshot> sectionEditUndoSnapshot;
     bool loadingChainPattern = false;
     bool applyingUndoSnapshot = false;
     std::pair<int, int> followedPlayPosition{-1, -1};

@@ -4,10 +4,7 @@
 // behaviour arrives with the parts of the window they serve; until then they do nothing.
 
 void VexlaAudioProcessorEditor::showPresetHistory() {}
-void VexlaAudioProcessorEditor::resetPatternToBase() {}
 void VexlaAudioProcessorEditor::toggleFillMode() {}
-void VexlaAudioProcessorEditor::onInstrumentRowChanged() {}
-void VexlaAudioProcessorEditor::onGridEdited() {}
 void VexlaAudioProcessorEditor::setHoverHintFromGrid (const juce::String&) {}
 void VexlaAudioProcessorEditor::toggleIndividualExports() {}
 void VexlaAudioProcessorEditor::openHelpDialog() {}
@@ -44,8 +41,6 @@ void VexlaAudioProcessorEditor::saveChipAsUserPattern (int) {}
 void VexlaAudioProcessorEditor::replaceChainPattern (int) {}
 void VexlaAudioProcessorEditor::chooseOnePatternForChain() {}
 void VexlaAudioProcessorEditor::openPatternChooser() {}
-
-void VexlaAudioProcessorEditor::updateSectionEditState() {}
 
 void VexlaAudioProcessorEditor::applyJsonPattern (const Vexla::PatternData&, const juce::String&) {}
 void VexlaAudioProcessorEditor::applyJsonChain (const SongMode::SongChain&, const juce::String&) {}

@@ -208,14 +208,7 @@ void VexlaAudioProcessorEditor::syncFromProcessor()
 
     updateKitButton();
     updateMuteIcons();
-    syncFillButton();
-
-    for (auto* row : instrumentRows)
-    {
-        row->rebuildSelectorItems();
-        row->repaint();
-    }
-    drumGrid.repaint();
+    refreshPatternViews();
     layoutChildren();
     restartUndoHistory();
 }

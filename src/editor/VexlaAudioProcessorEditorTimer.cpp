@@ -102,15 +102,7 @@ void VexlaAudioProcessorEditor::followPlayingPosition (bool autoAdvance, bool ho
     if (ProcessorSelection::isEditPending (processor))
         storeLiveSectionSettings();
 
-    bool inRange = false;
-    processor.editEngine.updateSong ([section = section, &inRange] (SongMode::SectionedProject& song)
-                                     {
-                                         inRange = section < (int) song.sections.size();
-                                         if (! inRange || song.activeSectionIndex == section)
-                                             return false;
-                                         song.activeSectionIndex = section;
-                                         return true; });
-    if (!inRange)
+    if (!ProcessorSelection::activateSection (processor, section))
         return;
 
     ProcessorSelection::selectChainSlot (processor, slot, processor.editEngine.getSectionDisplayName (section));

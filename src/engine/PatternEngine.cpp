@@ -1,5 +1,6 @@
 #include "engine/PatternEngine.h"
 
+#include "engine/InitPattern.h"
 #include "engine/PatternLibrary.h"
 #include "trovik/core/JsonText.h"
 
@@ -12,15 +13,6 @@ namespace
 using Lock = juce::SpinLock::ScopedLockType;
 
 const std::string customPatternName{"Custom Pattern"};
-
-/** The empty pattern a new engine starts with. */
-Vexla::PatternData initPattern()
-{
-    Vexla::PatternData init;
-    init.name = "Init";
-    init.section = "Basic Patterns";
-    return init;
-}
 
 std::vector<Vexla::PatternData> readFactoryPatterns()
 {
@@ -42,7 +34,7 @@ PatternEngine::PatternEngine()
 {
     loadPatternLibrary();
 
-    const auto init = initPattern();
+    const auto init = makeInitPattern();
     {
         const Lock hold (lock);
         liveVariantMasks = defaultVariantMasks();

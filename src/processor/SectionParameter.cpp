@@ -102,3 +102,11 @@ const juce::NormalisableRange<float>& SectionParameter::getNormalisableRange() c
     static const juce::NormalisableRange<float> range{0.0f, 1.0f};
     return range;
 }
+
+void setSectionParameterInGesture (SectionParameter& parameter, int step)
+{
+    const int lastStep = parameter.getNumSteps() - 1;
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (sectionValueForStep (step, lastStep));
+    parameter.endChangeGesture();
+}

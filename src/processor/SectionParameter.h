@@ -39,3 +39,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionParameter)
 };
+
+/** Moves the parameter to a step (clamped to its steps) inside a change gesture, telling the host. */
+void setSectionParameterInGesture (SectionParameter& parameter, int step);

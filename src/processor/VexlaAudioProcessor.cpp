@@ -47,14 +47,6 @@ void clearRowPreviews (PatternEngine& engine)
     for (auto& preview : engine.rowPreview)
         preview.store (0);
 }
-
-void setSectionParameterInGesture (SectionParameter& parameter, int step)
-{
-    const int lastStep = parameter.getNumSteps() - 1;
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (sectionValueForStep (step, lastStep));
-    parameter.endChangeGesture();
-}
 } // namespace
 
 VexlaAudioProcessor::VexlaAudioProcessor()

@@ -164,13 +164,12 @@ Vexla::PatternData silentPattern (const std::string& name)
 
 TEST_F (PatternChooser, FromAChipTheCurrentPatternIsSelectedAndMarkedInAllPatterns)
 {
-    start ({}, {}, 1);
+    // The chain is in place before the window opens, which keeps the selected chip inside it.
+    start ({});
     auto chain = std::vector<Vexla::PatternData>{libraryPattern (81), libraryPattern (5)};
     chain[1].repeatCount = 12; // clamped before the lookup
     chain[1].name = "  " + chain[1].name + " ";
-    auto song = *processor->editEngine.getSong();
-    song.sections.at (0).sequence = chain;
-    processor->editEngine.setProject (song);
+    start ({}, chain, 1);
 
     Access::showPresetDialog (*editor, 1, -1, {});
     auto& b = browser();

@@ -316,7 +316,10 @@ TEST (EditorConstruction, APendingSectionEditSurvivesClosingAndReopening)
     {
         const juce::ScopedLock selection (processor.selectionLock);
         processor.patternBufferDirty = true;
-        processor.dirtyProjectBaseline = *processor.editEngine.getSong();
+        // A baseline the song differs from: one equal to the song ends the edit.
+        auto baseline = *processor.editEngine.getSong();
+        baseline.sections[0].name = "Before";
+        processor.dirtyProjectBaseline = baseline;
     }
     for (int opening = 0; opening < 2; ++opening)
     {
