@@ -52,18 +52,23 @@ TEST_F (SongJsonOverlayWindow, TheHintShowsOnlyWhileThePointerIsOverThePasteButt
     auto& hint = Access::pasteHint (view);
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
 
-    // The pointer is moved again on every check: on a busy machine the window manager may still
-    // be placing the window when the first move arrives.
-    EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&]
-                                                   {
-                                                       mouse.setScreenPosition (button.getScreenBounds().getCentre().toFloat());
-                                                       return hint.isVisible(); },
-                                                   5000));
+    // The pointer is moved again on every check, one pixel to and fro so that each move is a real
+    // motion: on a busy machine the window manager may still be placing the window when the first
+    // move arrives, and a move to where the pointer already is reports nothing.
+    int moves = 0;
+    const auto moveTo = [&] (juce::Point<int> point)
+    { mouse.setScreenPosition (point.translated (++moves % 2, 0).toFloat()); };
 
     EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&]
                                                    {
-                                                       mouse.setScreenPosition (view.getScreenBounds().getCentre().toFloat());
+                                                       moveTo (button.getScreenBounds().getCentre());
+                                                       return hint.isVisible(); },
+                                                   10000));
+
+    EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&]
+                                                   {
+                                                       moveTo (view.getScreenBounds().getCentre());
                                                        return !hint.isVisible(); },
-                                                   5000));
+                                                   10000));
 }
 } // namespace
