@@ -50,24 +50,16 @@ TEST_F (SongJsonOverlayWindow, TheHintShowsOnlyWhileThePointerIsOverThePasteButt
 {
     auto& button = Access::pasteButton (view);
     auto& hint = Access::pasteHint (view);
-    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-
-    // The pointer is moved again on every check, one pixel to and fro so that each move is a real
-    // motion: on a busy machine the window manager may still be placing the window when the first
-    // move arrives, and a move to where the pointer already is reports nothing.
-    int moves = 0;
-    const auto moveTo = [&] (juce::Point<int> point)
-    { mouse.setScreenPosition (point.translated (++moves % 2, 0).toFloat()); };
 
     EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&]
                                                    {
-                                                       moveTo (button.getScreenBounds().getCentre());
+                                                       vexla::test::moveMouse (button, button.getLocalBounds().getCentre());
                                                        return hint.isVisible(); },
                                                    10000));
 
     EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&]
                                                    {
-                                                       moveTo (view.getScreenBounds().getCentre());
+                                                       vexla::test::moveMouse (view, view.getLocalBounds().getCentre());
                                                        return !hint.isVisible(); },
                                                    10000));
 }

@@ -107,6 +107,18 @@ void click (juce::Component& target, juce::Point<int> position, juce::ModifierKe
                             juce::MouseInputSource::defaultPressure, 0.0f, now + 10);
 }
 
+void moveMouse (juce::Component& target, juce::Point<int> position)
+{
+    auto* peer = target.getPeer();
+    if (peer == nullptr)
+        return;
+
+    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (target.localPointToGlobal (position).toFloat());
+    const auto where = peer->getComponent().getLocalPoint (&target, position).toFloat();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+}
+
 ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* variableName, const std::optional<juce::String>& value)
     : name (variableName)
 {

@@ -49,6 +49,11 @@ bool pressKey (juce::Component& inWindow, const juce::KeyPress& key);
 void click (juce::Component& target, juce::Point<int> position,
             juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier);
 
+/** Moves the pointer (no button held) to a point of the component: the real pointer, and the same
+    motion delivered through its window, so the move counts even while the window manager is still
+    placing the window. */
+void moveMouse (juce::Component& target, juce::Point<int> position);
+
 /** Sets an environment variable (or removes it, for an empty optional) while the object lives. */
 class ScopedEnvironmentVariable
 {
