@@ -105,6 +105,8 @@ void DeviceProfileOverlay::loadProfileIntoDraft (const DeviceProfiles::DevicePro
 
     loadedProfile = kit;
     draft = kit;
+    // Only New kit marks a draft as new, after this load; a loaded kit is saved in place.
+    isNewKit = false;
     loadedRevision = DeviceProfiles::profileRevision (kit);
     loadedActiveId = callbacks.activeProfileId();
 
