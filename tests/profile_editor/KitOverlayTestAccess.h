@@ -49,4 +49,14 @@ struct KitOverlayTestAccess
     static void setStartupFavorite (Overlay& o, const juce::String& id) { o.setStartupFavorite (id); }
     static void refreshControls (Overlay& o) { o.refreshControls(); }
     static juce::Colour rowBackdropColour (Overlay& o, juce::Colour c) { return o.rowBackdropColour (c); }
+    static std::array<int, 6>& rowPreviewNote (Overlay& o) { return o.rowPreviewNote; }
+    static std::array<int, 6>& rowPreviewChannel (Overlay& o) { return o.rowPreviewChannel; }
+    static int historySize (Overlay& o) { return (int)o.history.size(); }
+    static int historyIndex (Overlay& o) { return o.historyIndex; }
+    static void save (Overlay& o) { o.save(); }
+    static void newKit (Overlay& o) { o.newKit(); }
+    static void deleteSelectedProfile (Overlay& o) { o.deleteSelectedProfile(); }
+    static void stepKitHistory (Overlay& o, int direction) { o.stepKitHistory (direction); }
+    static void chooseKit (Overlay& o, const juce::String& id, bool edit) { o.chooseKit (id, edit); }
+    static void selectRow (Overlay& o, int k) { o.selectInstrumentRow (k); }
 };
