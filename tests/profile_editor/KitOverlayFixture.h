@@ -97,6 +97,15 @@ protected:
         editor.onTextChange();
     }
 
+    /** Stores a user kit, edits it and types another name over its own; returns the kit as stored. */
+    DeviceProfiles::DeviceProfile editWithTypedName (const juce::String& name, const juce::String& typed)
+    {
+        const auto kit = storeUserKit (name);
+        editKit (kit.id);
+        typeKitName (typed);
+        return kit;
+    }
+
     /** Sets a row's note field as typing does. */
     void setNoteText (int row, const juce::String& text)
     {

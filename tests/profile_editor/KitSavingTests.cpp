@@ -65,9 +65,7 @@ TEST_F (KitSaving, AnEditedFactoryKitBecomesANewActiveUserKit)
 
 TEST_F (KitSaving, RenamingAUserKitAsksBeforeOverwriting)
 {
-    const auto kit = storeUserKit ("Mine");
-    editKit (kit.id);
-    typeKitName ("  Renamed ");
+    const auto kit = editWithTypedName ("Mine", "  Renamed ");
 
     const auto before = folderBytes();
     Access::save (o());
@@ -166,9 +164,7 @@ TEST_F (KitSaving, AChangeWhileTheQuestionIsOpenKeepsTheEdits)
 
 TEST_F (KitSaving, AnAnswerAfterTheOverlayIsGoneDoesNothing)
 {
-    const auto kit = storeUserKit ("Mine");
-    editKit (kit.id);
-    typeKitName ("Renamed");
+    editWithTypedName ("Mine", "Renamed");
     Access::save (o());
     ASSERT_EQ (questions.size(), 1u);
     const auto before = folderBytes();
@@ -232,9 +228,7 @@ TEST_F (KitSaving, ANewKitLeftUnsavedIsForgotten)
 
 TEST_F (KitSaving, ADirtyDraftIsMentionedBeforeDeleteOrNewKit)
 {
-    const auto kit = storeUserKit ("Mine");
-    editKit (kit.id);
-    typeKitName ("Unsaved");
+    const auto kit = editWithTypedName ("Mine", "Unsaved");
 
     Access::deleteSelectedProfile (o());
     ASSERT_EQ (questions.size(), 1u);
