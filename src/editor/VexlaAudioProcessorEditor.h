@@ -144,6 +144,7 @@ private:
     friend struct EditorPresetsTestAccess;
     friend struct SongAreaEditorTestAccess;
     friend struct EditorPendingEditsTestAccess;
+    friend struct EditorActionsTestAccess;
 
     /** Sets the editor's accent (teal) before any member exists, so every child is themed with it. */
     static juce::Component& withEditorAccent (juce::Component& editor);
@@ -258,6 +259,8 @@ private:
 
     // The pattern chooser and the user-pattern actions
     void showPresetDialog (int mode, int preselect, const juce::String& headerNote);
+    /** The chooser's title where the chosen pattern becomes a whole chain. */
+    static inline const juce::String chooseOnePatternTitle{"Choose One Pattern"};
     void confirmDeleteUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote);
     void deleteUserPattern (const juce::String& name, const juce::String& category, int mode, const juce::String& headerNote);
     void renameUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote);
@@ -311,6 +314,17 @@ private:
     void confirmDeleteSection (int section);
     void writeSectionButton();
     void revertSectionButton();
+    /** The rename prompt's and the delete question's confirm steps. */
+    void applySectionRename (int section, const juce::String& text);
+    void deleteSectionConfirmed (int section);
+    /** Installs a song whose current section changed: selects and loads its first chip, keeping
+        the pending edit, and re-evaluates it. */
+    void installWithNewCurrentSection (SongMode::SectionedProject song, bool restartHistory);
+    /** Opens the name prompt to rename something; apply receives the entered text. */
+    void openRenamePrompt (const juce::String& title, const juce::String& fieldLabel, const juce::String& initialText,
+                           std::function<void (const juce::String&)> apply);
+    /** Makes the current section's display name the processor's selected section. */
+    void publishSectionName();
 
     // Song row
     void selectChainChip (int chip);
@@ -324,6 +338,16 @@ private:
     void replaceChainPattern (int chip);
     void chooseOnePatternForChain();
     void openPatternChooser();
+    /** Drops the strip's drop mark, the row's over-the-strip state and the drag ghost. */
+    void clearDropHint();
+    /** A chip dropped on a section's tab, or into the gap before section insertIndex. */
+    void dropChipOnTab (int chip, int section);
+    void dropChipInGap (int chip, int insertIndex);
+    /** After a chip landed in another section: loads it there and reports where it went. */
+    void finishChipSend (int chip, const Vexla::PatternData& pattern);
+    /** The chip rename prompt's and the save prompt's confirm steps. */
+    void applyChainPatternRename (int chip, const juce::String& text);
+    void saveChipPattern (int chip, const juce::String& name, const juce::String& category);
 
     // Song state the window takes over when it opens
     void updateSectionEditState();

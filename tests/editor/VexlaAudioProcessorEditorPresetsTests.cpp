@@ -5,6 +5,7 @@
 #include "editing/LibraryPatternLookup.h"
 #include "engine/PatternLibrary.h"
 #include "trovik/ui/SettingsStore.h"
+#include "trovik/ui/ThemeColours.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ struct EditorPresetsTestAccess
         e.renameUserPattern (oldName, oldCategory, newName, newCategory, -1, {});
     }
     static void apply (Editor& e, int libraryIndex, int mode) { e.applyPresetChoice (libraryIndex, mode); }
+    static juce::Colour statusColour (Editor& e) { return e.statusLabel.findColour (juce::Label::textColourId); }
+    static void revert (Editor& e) { e.revertSectionButton(); }
     static void applyRecent (Editor& e, int menuResult) { e.applyRecentPresetChoice (menuResult); }
     static SongRowComponent& row (Editor& e) { return *e.songRow; }
     static UndoHistory& history (Editor& e) { return e.undoHistory; }
@@ -364,6 +367,7 @@ TEST_F (PatternChooser, AddingFillsABlankSelectedChipOtherwiseAppendsUpToSixteen
         if (c.landsOn < 0)
         {
             EXPECT_EQ (Access::status (*editor), "Status: Section pattern limit reached") << c.what;
+            EXPECT_EQ (Access::statusColour (*editor), trovik::theme::readablePeach()) << c.what;
             EXPECT_TRUE (recent().empty()) << c.what;
             EXPECT_EQ (selectedPatternIndex(), -1) << c.what;
             continue;
@@ -450,7 +454,10 @@ TEST_F (PatternChooser, TheBlankEntryFromTheAddSlotStartsASongOfOneInitSection)
         processor->selectedPatternIndex = 3;
     }
 
-    Access::apply (*editor, -2, -1);
+    // Chosen in the browser that the song row's add slot opens.
+    Access::row (*editor).onAddPattern();
+    ASSERT_TRUE (browser().isVisible());
+    browser().onPatternChosen (-2);
     const auto now = *processor->editEngine.getSong();
     ASSERT_EQ (now.sections.size(), 1u);
     EXPECT_EQ (now.sections[0].name, "Section 1");
@@ -466,6 +473,20 @@ TEST_F (PatternChooser, TheBlankEntryFromTheAddSlotStartsASongOfOneInitSection)
         EXPECT_EQ (processor->selectedSongSlotIndex, 0);
         EXPECT_EQ (processor->selectedSection, "Section 1");
         EXPECT_EQ (processor->recentPresets, std::deque<int> ({3}));
+        EXPECT_TRUE (processor->patternBufferDirty);
+    }
+
+    Access::revert (*editor);
+    const auto reverted = *processor->editEngine.getSong();
+    ASSERT_EQ (reverted.sections.size(), 2u);
+    EXPECT_EQ (reverted.sections[1].name, "Chorus");
+    EXPECT_EQ (reverted.sections[1].speed, 4);
+    EXPECT_EQ (reverted.activeSectionIndex, 1);
+    EXPECT_EQ (reverted.sectionPlaybackMode, SongMode::advanceSectionsMode);
+    EXPECT_EQ (chainNames(), std::vector<std::string> ({"P1", "P2", "P3"}));
+    {
+        const juce::ScopedLock selection (processor->selectionLock);
+        EXPECT_FALSE (processor->patternBufferDirty);
     }
 }
 

@@ -1,0 +1,251 @@
+#include "editor/EditorActionsFixture.h"
+#include "processor/ProcessorFixture.h"
+#include "support/MessageLoop.h"
+#include "trovik/ui/ThemeColours.h"
+
+namespace
+{
+using vexla::test::chipPattern;
+using vexla::test::songOf;
+
+class EditorSectionActions : public vexla::test::EditorActions
+{
+};
+
+TEST_F (EditorSectionActions, AMovedSectionTakesTheCurrentSectionAlongAndPushesNoUndoStep)
+{
+    struct Case
+    {
+        int current, expectedActive;
+        const char* expectedSelected;
+    };
+    // The third of five dragged to the front: a current third stays current at 0; a current
+    // first is now at 1.
+    for (const auto& c : {Case{2, 0, "S3"}, Case{0, 1, "S1"}})
+    {
+        start (songOf (5, c.current));
+        Access::moveSection (*editor, 2, 0);
+
+        EXPECT_EQ (sectionNames().joinIntoString (","), "S3,S1,S2,S4,S5") << c.current;
+        EXPECT_EQ (song().activeSectionIndex, c.expectedActive) << c.current;
+        EXPECT_EQ (selectedSection(), c.expectedSelected) << c.current;
+        EXPECT_TRUE (editPending()) << c.current;
+        EXPECT_EQ (undoSteps(), 0u) << c.current;
+    }
+}
+
+TEST_F (EditorSectionActions, AMoveOntoItsOwnGapStillBeginsAPendingEdit)
+{
+    start (songOf (3, 0));
+    ASSERT_FALSE (editPending());
+
+    Access::moveSection (*editor, 1, 2);
+
+    EXPECT_EQ (sectionNames().joinIntoString (","), "S1,S2,S3");
+    EXPECT_TRUE (editPending());
+    Access::expireStatus (*editor);
+    Access::tick (*editor);
+    EXPECT_EQ (statusText(), "Status: Project edited - Write or Revert");
+}
+
+TEST_F (EditorSectionActions, AddingASectionCopiesTheCurrentSettingsAndOpensTheChooserForIt)
+{
+    auto three = songOf (3, 1);
+    // A first section already called "Section 4": the new one gets the same name.
+    three.sections[0].name = "Section 4";
+    auto& current = three.sections[1];
+    current.speed = 3;
+    current.humanize = 0.2f;
+    current.drift = 0.4f;
+    current.chaos = 0.6f;
+    start (three);
+
+    Access::addSection (*editor);
+
+    const auto added = song();
+    ASSERT_EQ (added.sections.size(), 4u);
+    const auto& section = added.sections[3];
+    EXPECT_EQ (section.name, "Section 4");
+    EXPECT_EQ (section.speed, 3);
+    EXPECT_FLOAT_EQ (section.humanize, 0.2f);
+    EXPECT_FLOAT_EQ (section.drift, 0.4f);
+    EXPECT_FLOAT_EQ (section.chaos, 0.6f);
+    EXPECT_EQ (section.repeatCount, 1);
+    EXPECT_EQ (chainNames (3), (std::vector<std::string>{"Init"}));
+    EXPECT_EQ (added.activeSectionIndex, 3);
+    EXPECT_EQ (selectedSection(), "Section 4");
+    EXPECT_EQ (selectedChip(), 0);
+    EXPECT_TRUE (editPending());
+    EXPECT_EQ (undoSteps(), 1u);
+
+    auto& browser = Access::browser (*editor);
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_EQ (browser.headerNote, "Choose One Pattern");
+    EXPECT_EQ (browser.currentLibraryIndex, -2);
+    EXPECT_EQ (Access::chooserTargetSection (*editor), 3);
+    EXPECT_TRUE (Access::hasSectionAddedSnapshot (*editor));
+}
+
+TEST_F (EditorSectionActions, ChoosingTheAddedSectionsPatternThenOneUndoRemovesTheSection)
+{
+    start (songOf (3, 1));
+    Access::addSection (*editor);
+    ASSERT_EQ (undoSteps(), 1u);
+
+    const auto& chosen = processor->editEngine.library.at (5);
+    Access::browser (*editor).onPatternChosen (5);
+
+    EXPECT_EQ (chainNames (3), (std::vector<std::string>{chosen.name}));
+    EXPECT_EQ (song().activeSectionIndex, 3);
+    EXPECT_EQ (Access::chooserTargetSection (*editor), -1);
+    EXPECT_FALSE (Access::hasSectionAddedSnapshot (*editor));
+    EXPECT_EQ (undoSteps(), 1u) << "adding the section and choosing its pattern are one step";
+
+    Access::undoLastStep (*editor);
+
+    EXPECT_EQ (sectionNames().joinIntoString (","), "S1,S2,S3");
+    EXPECT_EQ (song().activeSectionIndex, 1);
+    EXPECT_EQ (selectedSection(), "S2");
+    EXPECT_EQ (undoSteps(), 0u);
+    EXPECT_EQ (redoSteps(), 1u);
+}
+
+TEST_F (EditorSectionActions, DuplicatingASectionInsertsTheCopyAfterItAndRestartsTheHistory)
+{
+    auto two = songOf (2, 0);
+    two.sections[0].name = "A";
+    two.sections[0].repeatCount = 3;
+    two.sections[0].sequence.push_back (chipPattern ("Second"));
+    two.sections[1].name = "B";
+    start (two);
+    Access::setSectionRepeats (*editor, 1, 2);
+    ASSERT_EQ (undoSteps(), 1u);
+
+    Access::duplicateSection (*editor, 0);
+
+    EXPECT_EQ (sectionNames().joinIntoString (","), "A,A,B");
+    EXPECT_EQ (chainNames (1), (std::vector<std::string>{"P1", "Second"}));
+    EXPECT_EQ (song().sections[1].repeatCount, 3);
+    EXPECT_EQ (song().activeSectionIndex, 1);
+    EXPECT_EQ (selectedSection(), "A");
+    EXPECT_EQ (selectedChip(), 0);
+    EXPECT_TRUE (editPending());
+    EXPECT_EQ (undoSteps(), 0u);
+    EXPECT_EQ (redoSteps(), 0u);
+}
+
+TEST_F (EditorSectionActions, DeletingASectionAsksFirstThenMakesTheNeighbourCurrent)
+{
+    struct Case
+    {
+        const char* what;
+        int count, current, deleted;
+        const char* expectedNames;
+        int expectedActive;
+        const char* expectedSelected;
+    };
+    const Case cases[] = {
+        {"the current last of three", 3, 2, 2, "S1,Verse", 1, "Verse"},
+        {"the first of three, current", 3, 0, 0, "Verse,S3", 0, "Verse"},
+        {"the third of four, the first current", 4, 0, 2, "S1,Verse,S4", 2, "S4"},
+    };
+    for (const auto& c : cases)
+    {
+        auto initial = songOf (c.count, c.current);
+        initial.sections[1].name = "Verse";
+        start (initial);
+        const auto deletedName = initial.sections[(size_t)c.deleted].name;
+
+        Access::deleteSection (*editor, c.deleted);
+        auto& question = Access::confirmation (*editor);
+        ASSERT_TRUE (question.isVisible()) << c.what;
+        EXPECT_EQ (question.title, "Delete Section") << c.what;
+        EXPECT_EQ (question.messageLabel.getText(), "Delete \"" + deletedName + "\" and its patterns?") << c.what;
+        EXPECT_EQ (question.confirmButton.getButtonText(), "Delete Section") << c.what;
+        EXPECT_EQ (sectionNames().size(), c.count) << c.what;
+
+        question.confirmButton.onClick();
+
+        EXPECT_EQ (sectionNames().joinIntoString (","), c.expectedNames) << c.what;
+        EXPECT_EQ (song().activeSectionIndex, c.expectedActive) << c.what;
+        EXPECT_EQ (selectedSection(), c.expectedSelected) << c.what;
+        EXPECT_EQ (selectedChip(), 0) << c.what;
+        EXPECT_TRUE (editPending()) << c.what;
+        EXPECT_EQ (undoSteps(), 1u) << c.what;
+    }
+}
+
+TEST_F (EditorSectionActions, TheLastSectionIsNotDeleted)
+{
+    start (songOf (1));
+    Access::deleteSection (*editor, 0);
+
+    EXPECT_FALSE (Access::confirmation (*editor).isVisible());
+    EXPECT_EQ (statusText(), "Status: Cannot delete the last section");
+    EXPECT_EQ (statusColour(), trovik::theme::readablePeach());
+    EXPECT_EQ (sectionNames().joinIntoString (","), "S1");
+    EXPECT_FALSE (editPending());
+}
+
+TEST_F (EditorSectionActions, ARenameIsTrimmedAndNamesTheSelectionOnlyForTheCurrentSection)
+{
+    struct Case
+    {
+        int renamed;
+        const char* expectedNames;
+        const char* expectedSelected;
+    };
+    for (const auto& c : {Case{1, "S1,Verse,S3", "S1"}, Case{0, "Verse,S2,S3", "Verse"}})
+    {
+        start (songOf (3, 0));
+        Access::renameSection (*editor, c.renamed);
+        auto& prompt = Access::nameOverlay (*editor);
+        ASSERT_TRUE (prompt.isVisible());
+        EXPECT_EQ (prompt.title, "Rename Section");
+        EXPECT_EQ (prompt.nameLabel.getText(), "SECTION NAME");
+        EXPECT_EQ (prompt.nameEditor.getText(), "S" + juce::String (c.renamed + 1));
+
+        prompt.nameEditor.setText ("  Verse  ");
+        prompt.confirmButton.onClick();
+
+        EXPECT_EQ (sectionNames().joinIntoString (","), c.expectedNames) << c.renamed;
+        EXPECT_EQ (selectedSection(), c.expectedSelected) << c.renamed;
+        EXPECT_TRUE (editPending()) << c.renamed;
+        EXPECT_EQ (undoSteps(), 0u) << c.renamed;
+    }
+}
+
+TEST_F (EditorSectionActions, TimesTwoOnAChainOfFourPassesMakesEightBars)
+{
+    auto initial = songOf (2);
+    initial.sections[0].sequence = {chipPattern ("A", 1), chipPattern ("B", 2), chipPattern ("C", 1)};
+    start (initial);
+
+    Access::setSectionRepeats (*editor, 0, 2);
+
+    EXPECT_EQ (song().sections[0].repeatCount, 2);
+    EXPECT_DOUBLE_EQ (processor->editEngine.getSectionLength (0), 8 * 4.0);
+    EXPECT_EQ (song().activeSectionIndex, 0);
+    EXPECT_TRUE (editPending());
+    EXPECT_EQ (undoSteps(), 1u);
+}
+
+TEST_F (EditorSectionActions, AStripChoiceReachesAnotherInstanceAndAChoiceFromOutsideIsNotSentBack)
+{
+    auto other = vexla::test::makeProcessor();
+    start (songOf (3));
+    other->editEngine.setProject (songOf (3));
+
+    Access::selectSectionFromStrip (*editor, 2);
+    EXPECT_EQ (song().activeSectionIndex, 2);
+    EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&]
+                                                   { return other->pendingSectionIndex.load() == 2; },
+                                                   1000));
+
+    const auto shared = trovik::SharedAutoAdvance::sharedFile();
+    const auto before = shared.loadFileAsString();
+    Access::selectSectionFromOutside (*editor, 1);
+    EXPECT_EQ (song().activeSectionIndex, 1);
+    EXPECT_EQ (shared.loadFileAsString(), before);
+}
+} // namespace
