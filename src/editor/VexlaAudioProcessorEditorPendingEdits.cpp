@@ -1,5 +1,6 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
+#include "editing/SectionEdits.h"
 #include "editing/SongComparison.h"
 #include "editor/ProcessorSelection.h"
 #include "trovik/ui/ThemeColours.h"
@@ -19,13 +20,6 @@ constexpr float disabledButtonAlpha = 0.45f;
 int currentSectionOf (const SongMode::SectionedProject& song)
 {
     return juce::jlimit (0, std::max ((int)song.sections.size() - 1, 0), song.activeSectionIndex);
-}
-
-SongMode::SectionedProject normalisedSong (PatternEngine& engine)
-{
-    auto song = *engine.getSong();
-    SongMode::normaliseSong (song);
-    return song;
 }
 } // namespace
 
@@ -66,7 +60,7 @@ void VexlaAudioProcessorEditor::beginSectionEdit()
 {
     // Every later change of the same edit is measured against the song before the first one.
     if (!sectionEditBaseline.has_value())
-        sectionEditBaseline = normalisedSong (processor.editEngine);
+        sectionEditBaseline = SectionEdits::copySong (processor.editEngine);
 
     ProcessorSelection::publishPendingEdit (processor, sectionEditBaseline);
     updateEditMarkers();
@@ -126,7 +120,7 @@ void VexlaAudioProcessorEditor::updateSectionEditState()
     }
 
     auto& engine = processor.editEngine;
-    auto song = normalisedSong (engine);
+    auto song = SectionEdits::copySong (engine);
     const auto live = liveSectionSettings();
     auto& section = song.sections[(size_t)currentSectionOf (song)];
     section.speed = live.speed;

@@ -1,6 +1,7 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
 #include "editing/LibraryPatternLookup.h"
+#include "editing/SectionEdits.h"
 #include "editor/ProcessorSelection.h"
 #include "library/PresetCatalogue.h"
 #include "trovik/ui/ThemeColours.h"
@@ -116,17 +117,11 @@ void VexlaAudioProcessorEditor::applyRecentPresetChoice (int menuResult)
 bool VexlaAudioProcessorEditor::chooseOnePatternForSection (int section, const Vexla::PatternData& pattern, int libraryIndex)
 {
     auto& engine = processor.editEngine;
-    const auto normalisedSong = [&engine]
-    {
-        auto song = *engine.getSong();
-        SongMode::normaliseSong (song);
-        return song;
-    };
-    if (section < 0 || section >= (int)normalisedSong().sections.size())
+    if (!SectionEdits::isSection (SectionEdits::copySong (engine), section))
         return false;
 
     beginSectionEdit();
-    auto song = normalisedSong();
+    auto song = SectionEdits::copySong (engine);
     song.sections[(size_t)section].sequence = {pattern};
     resetSectionBases (chipBasePatterns, section, pattern);
     engine.setProject (std::move (song));
