@@ -74,6 +74,32 @@ struct AudioThread
     std::thread thread;
 };
 
+/** Collects the areas the editor's children ask to have repainted, as a window would, so that the
+    benchmark paints what the window would paint. */
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    RepaintRecorder (juce::RectangleList<int>& areasToCollect, juce::Rectangle<int> wholeArea)
+        : areas (areasToCollect), whole (wholeArea)
+    {
+    }
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        areas.add (whole);
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::RectangleList<int>& areas;
+    juce::Rectangle<int> whole;
+};
+
 /** A new editor on an existing processor, sized and painted once into an image. */
 void constructAndPaintEditor (benchmark::State& state)
 {
@@ -91,8 +117,8 @@ void constructAndPaintEditor (benchmark::State& state)
 }
 
 /** One tick of the editor's timer while the busy song plays ("tick": the timer callback alone),
-    then the paint of the whole window, which bounds the repaint the tick asks for ("paint"). The
-    reported times are medians in milliseconds. */
+    then the paint of the areas that tick asked to repaint ("repaint"), and for comparison the
+    paint of the whole window ("window_paint"). The reported times are medians in milliseconds. */
 void tickWhileBusySongPlays (benchmark::State& state)
 {
     VexlaAudioProcessor processor;
@@ -103,29 +129,52 @@ void tickWhileBusySongPlays (benchmark::State& state)
     }
     VexlaAudioProcessorEditor editor (processor);
     editor.setSize (EditorLayout::logicalWidth, EditorLayout::logicalHeight);
+    editor.setVisible (true);
     juce::Image canvas (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
     AudioThread audio (processor);
 
-    std::vector<double> ticks, paints;
+    std::vector<double> ticks, repaints, windowPaints;
+    double repaintedShare = 0.0;
     for (auto _ : state)
     {
+        juce::RectangleList<int> asked;
+        editor.setCachedComponentImage (new RepaintRecorder (asked, editor.getLocalBounds()));
+        asked.clear(); // installing the recorder repaints the whole editor
         const auto tickStarted = std::chrono::steady_clock::now();
         editor.timerCallback();
         ticks.push_back (secondsSince (tickStarted) * 1000.0);
+        editor.setCachedComponentImage (nullptr);
 
-        const auto paintStarted = std::chrono::steady_clock::now();
+        asked.clipTo (editor.getLocalBounds());
+        const auto repaintStarted = std::chrono::steady_clock::now();
+        if (!asked.isEmpty())
+        {
+            juce::Graphics g (canvas);
+            g.reduceClipRegion (asked);
+            editor.paintEntireComponent (g, true);
+        }
+        repaints.push_back (secondsSince (repaintStarted) * 1000.0);
+        asked.consolidate();
+        double askedArea = 0.0;
+        for (const auto& area : asked)
+            askedArea += (double)area.getWidth() * area.getHeight();
+        repaintedShare += askedArea / ((double)editor.getWidth() * editor.getHeight());
+
+        const auto windowStarted = std::chrono::steady_clock::now();
         {
             juce::Graphics g (canvas);
             editor.paintEntireComponent (g, true);
         }
-        paints.push_back (secondsSince (paintStarted) * 1000.0);
+        windowPaints.push_back (secondsSince (windowStarted) * 1000.0);
         state.SetIterationTime (ticks.back() / 1000.0);
 
         // At the timer's own pace, so the audio thread moves on between ticks.
         std::this_thread::sleep_for (std::chrono::milliseconds (33));
     }
     state.counters["tick_ms"] = median (ticks);
-    state.counters["paint_ms"] = median (paints);
+    state.counters["repaint_ms"] = median (repaints);
+    state.counters["repaint_area"] = repaintedShare / (double)std::max<std::size_t> (1, ticks.size());
+    state.counters["window_paint_ms"] = median (windowPaints);
 }
 } // namespace
 
