@@ -174,6 +174,14 @@ void AuditionKeyboard::paint (juce::Graphics& g)
     g.drawRoundedRectangle (nonNegative (0.5f, 0.5f, w - 1.0f, h - 1.0f), 5.0f, 1.0f);
 }
 
+void AuditionKeyboard::colourChanged()
+{
+    juce::MidiKeyboardComponent::colourChanged();
+    // The framework turns opaque with opaque white keys, but the rounded corners stay unpainted:
+    // the card behind must be drawn there.
+    setOpaque (false);
+}
+
 void AuditionKeyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver, juce::Colour lineColour, juce::Colour)
 {
     juce::MidiKeyboardComponent::drawWhiteNote (note, g, area, isDown, isOver, lineColour, juce::Colours::transparentBlack);

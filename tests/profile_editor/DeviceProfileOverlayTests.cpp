@@ -159,6 +159,9 @@ TEST (DeviceProfileOverlay, SnapshotShowsTheCardHeaderAndSelectedRow)
     const auto base = trovik::theme::roleColour (role::base);
     EXPECT_EQ (image.getPixelAt (400, 30).getARGB(), mantle.getARGB()) << "header band";
     EXPECT_EQ (image.getPixelAt (90, 115).getARGB(), base.getARGB()) << "card base";
+    const auto keys = Access::keyboard (overlay).getBounds();
+    for (const auto corner : {keys.getTopLeft(), keys.getBottomLeft() - juce::Point<int> (0, 1), keys.getBottomRight() - juce::Point<int> (1, 1)})
+        EXPECT_EQ (image.getPixelAt (corner.x, corner.y).getARGB(), base.getARGB()) << "the card shows through the keyboard's rounded corner " << corner.toString();
 
     const auto selected = Access::rowBounds (overlay, 1);
     const auto tint = mantle.overlaidWith (Access::rowAccentColour (overlay, 1).withAlpha ((juce::uint8)0x21));
