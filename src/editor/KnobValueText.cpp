@@ -9,10 +9,11 @@ namespace KnobValueText
 {
 juce::String humanize (const std::atomic<float>* rawValue)
 {
-    if (rawValue == nullptr)
-        return "Robot";
+    return humanize (rawValue != nullptr ? rawValue->load() : 0.0f);
+}
 
-    const auto value = rawValue->load();
+juce::String humanize (float value)
+{
     if (value < 0.15f)
         return "Robot";
     if (value < 0.4f)
@@ -26,10 +27,12 @@ juce::String humanize (const std::atomic<float>* rawValue)
 
 juce::String percent (const std::atomic<float>* rawValue)
 {
-    if (rawValue == nullptr)
-        return "0%";
+    return percent (rawValue != nullptr ? rawValue->load() : 0.0f);
+}
 
-    return juce::String ((int)roundHalfToEven (100.0f * rawValue->load())) + "%";
+juce::String percent (float value)
+{
+    return juce::String ((int)roundHalfToEven (100.0f * value)) + "%";
 }
 
 juce::String speed (float parameterValue)

@@ -10,9 +10,11 @@ namespace KnobValueText
 {
 /** "Robot", "Tight", "Human", "Loose" or "Drunk" for a humanize amount from 0 to 1. */
 juce::String humanize (const std::atomic<float>* rawValue);
+juce::String humanize (float value);
 
 /** A drift or chaos amount as a whole percent, halves going to the even neighbour ("12%"). */
 juce::String percent (const std::atomic<float>* rawValue);
+juce::String percent (float value);
 
 /** The speed table's label of the parameter value rounded half away from zero ("1/8" … "1/32"). */
 juce::String speed (float parameterValue);

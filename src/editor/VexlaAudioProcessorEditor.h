@@ -145,6 +145,7 @@ private:
     friend struct SongAreaEditorTestAccess;
     friend struct EditorPendingEditsTestAccess;
     friend struct EditorActionsTestAccess;
+    friend struct EditorCallbacksTestAccess;
 
     /** Sets the editor's accent (teal) before any member exists, so every child is themed with it. */
     static juce::Component& withEditorAccent (juce::Component& editor);
@@ -181,6 +182,8 @@ private:
     void openHelpDialog();
     void shiftOctaveUp();
     void shiftOctaveDown();
+    /** Moves the octave offset by step, within -4..4, and shows it. */
+    void shiftOctave (int step);
     void openKitBrowser();
     void onKitChanged();
     void onHumanizeChanged();

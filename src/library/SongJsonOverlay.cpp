@@ -177,6 +177,16 @@ void SongJsonOverlay::showText (const juce::String& text)
     repaint();
 }
 
+void SongJsonOverlay::open (const juce::String& text)
+{
+    showText (text);
+    if (auto* parent = getParentComponent())
+        setBounds (parent->getLocalBounds());
+    setVisible (true);
+    toFront (true);
+    jsonEditor.grabKeyboardFocus();
+}
+
 void SongJsonOverlay::showError (const juce::String& message)
 {
     errorLabel.setText (message, juce::dontSendNotification);

@@ -28,6 +28,10 @@ public:
     /** Shows the text with no error, as a fresh opening does. */
     void showText (const juce::String& text);
 
+    /** Opens the view over its parent's whole area with the text and no error, the text field
+        taking the keyboard focus. */
+    void open (const juce::String& text);
+
     void applyTheme();
 
     void paint (juce::Graphics&) override;

@@ -1,6 +1,9 @@
 #include "library/SongJsonOverlayTestAccess.h"
 #include "trovik/ui/ThemeColours.h"
 #include "trovik/ui/ThemeState.h"
+#include "trovik/ui/ThemeTestSupport.h"
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -152,14 +155,66 @@ TEST (SongJsonOverlay, ShowingTextClearsAnEarlierError)
     EXPECT_EQ (v.outline(), theme::roleColour (theme::role::overlay2));
 }
 
-TEST (SongJsonOverlay, ThePasteIconIsStrokedInSubtext1)
+/** Every stroke colour of the drawable and its children. */
+void collectStrokeColours (const juce::Component& drawable, std::set<juce::uint32>& colours)
 {
-    SongJsonOverlay view;
-    view.setSize (960, 518);
-    auto* image = Access::pasteButton (view).getNormalImage();
-    ASSERT_NE (image, nullptr);
-    const auto bounds = image->getDrawableBounds();
-    EXPECT_NEAR (bounds.getWidth(), 24.0f, 8.0f);
+    if (auto* shape = dynamic_cast<const juce::DrawableShape*> (&drawable))
+        colours.insert (shape->getStrokeFill().colour.getARGB());
+    for (auto* child : drawable.getChildren())
+        collectStrokeColours (*child, colours);
+}
+
+TEST (SongJsonOverlay, ColoursFollowTheTheme)
+{
+    for (int appearance : {0, 1})
+    {
+        vexla::test::showAppearance (appearance);
+        ShownView v;
+        v.view.sendLookAndFeelChange();
+        const auto subtext1 = theme::roleColour (theme::role::subtext1);
+
+        EXPECT_EQ (Access::applyButton (v.view).findColour (juce::TextButton::textColourOffId), theme::readableAccent()) << appearance;
+        EXPECT_EQ (Access::applyButton (v.view).findColour (juce::TextButton::buttonColourId), theme::roleColour (theme::role::surface0)) << appearance;
+        EXPECT_EQ (Access::closeButton (v.view).findColour (juce::TextButton::textColourOnId), subtext1) << appearance;
+        EXPECT_EQ (Access::errorLabel (v.view).findColour (juce::Label::textColourId), theme::readableRed()) << appearance;
+        EXPECT_EQ (Access::pasteHint (v.view).findColour (juce::Label::backgroundColourId), theme::roleColour (theme::role::surface0)) << appearance;
+        EXPECT_EQ (Access::pasteHint (v.view).findColour (juce::Label::textColourId), theme::roleColour (theme::role::text)) << appearance;
+        EXPECT_EQ (v.outline(), theme::roleColour (theme::role::overlay2)) << appearance;
+
+        auto* icon = Access::pasteButton (v.view).getNormalImage();
+        ASSERT_NE (icon, nullptr);
+        std::set<juce::uint32> strokes;
+        collectStrokeColours (*icon, strokes);
+        EXPECT_EQ (strokes, std::set<juce::uint32> ({subtext1.getARGB()})) << appearance;
+    }
+    vexla::test::showAppearance (0);
+}
+
+TEST (SongJsonOverlay, PaintsTheTitleAndTheBottomBarAtTheEditorsSize)
+{
+    vexla::test::showAppearance (0);
+    ShownView v;
+    const auto image = v.view.createComponentSnapshot (v.view.getLocalBounds(), true);
+    const auto surface0 = theme::roleColour (theme::role::surface0);
+    const auto base = theme::roleColour (theme::role::base);
+
+    // The bar (65, 430, 830, 32): its inside left of the error line, and the panel around it.
+    EXPECT_EQ (image.getPixelAt (69, 446), surface0);
+    EXPECT_EQ (image.getPixelAt (860, 446), surface0);
+    EXPECT_EQ (image.getPixelAt (69, 426), base);
+    EXPECT_EQ (image.getPixelAt (69, 466), base);
+    EXPECT_EQ (image.getPixelAt (900, 446), base);
+
+    // The title's letters stand out from the header left of the buttons.
+    const auto mantle = theme::roleColour (theme::role::mantle);
+    int titlePixels = 0;
+    for (int y = 56; y < 80; ++y)
+        for (int x = 65; x < 220; ++x)
+            if (image.getPixelAt (x, y) != mantle)
+                ++titlePixels;
+    EXPECT_GT (titlePixels, 100);
+    for (int x = 260; x < 700; x += 7)
+        EXPECT_EQ (image.getPixelAt (x, 67), mantle) << "nothing but the title in the header, x " << x;
 }
 
 /** Renders the view with an error in the dark and light themes for a look by eye. */

@@ -36,13 +36,14 @@ TEST_F (SongJsonOverlayWindow, PastingAPatternPutsTheClipboardTextInUnchanged)
 
 TEST_F (SongJsonOverlayWindow, UnrecognizedClipboardTextIsRefusedAndTheFieldKept)
 {
-    for (const juce::String text : {"plain words", "[1, 2]", "{\"name\": \"x\"}", "{\"instruments\": \"x\"}",
-                                    "{\"sequence\": []}", ""})
+    juce::StringArray texts{"plain words", "[1, 2]", "{\"name\": \"x\"}", "{\"instruments\": \"x\"}", "{\"sequence\": []}", ""};
+    texts.add (juce::String::repeatedString ("[", 100000));
+    for (const auto& text : texts)
     {
         juce::SystemClipboard::copyTextToClipboard (text);
         view.pasteFromClipboard();
-        EXPECT_EQ (Access::errorLabel (view).getText(), "Clipboard JSON is not recognized by Vexla.") << text;
-        EXPECT_EQ (Access::field (view).getText(), "{\"kept\": true}") << text;
+        EXPECT_EQ (Access::errorLabel (view).getText(), "Clipboard JSON is not recognized by Vexla.") << text.substring (0, 40);
+        EXPECT_EQ (Access::field (view).getText(), "{\"kept\": true}") << text.substring (0, 40);
     }
 }
 
