@@ -19,11 +19,4 @@ juce::PopupMenu build (const std::deque<int>& recent, const std::vector<Vexla::P
     }
     return menu;
 }
-
-std::optional<int> libraryIndexForChoice (const std::deque<int>& recent, int result)
-{
-    if (result < 1 || result > (int)recent.size())
-        return std::nullopt;
-    return recent[(size_t)result - 1];
-}
 } // namespace PresetHistoryMenu

@@ -5,7 +5,6 @@
 #include <JuceHeader.h>
 
 #include <deque>
-#include <optional>
 #include <vector>
 
 /** The recent-presets menu of the header's history button. */
@@ -16,8 +15,4 @@ namespace PresetHistoryMenu
     The item reads "category - name" (the name alone without a category) and is ticked when it
     is the selected library pattern. */
 juce::PopupMenu build (const std::deque<int>& recent, const std::vector<Vexla::PatternData>& library, int selectedLibraryIndex);
-
-/** The library index behind a menu result; none for a dismissed menu or a position the list no
-    longer has. */
-std::optional<int> libraryIndexForChoice (const std::deque<int>& recent, int result);
 } // namespace PresetHistoryMenu

@@ -55,6 +55,18 @@ void rememberRecentPreset (VexlaAudioProcessor& processor, int libraryIndex)
     RecentPresets::remember (processor.recentPresets, libraryIndex);
 }
 
+std::deque<int> recentPresets (VexlaAudioProcessor& processor)
+{
+    const juce::ScopedLock hold (processor.selectionLock);
+    return processor.recentPresets;
+}
+
+int selectedPattern (VexlaAudioProcessor& processor)
+{
+    const juce::ScopedLock hold (processor.selectionLock);
+    return processor.selectedPatternIndex;
+}
+
 std::optional<int> recentPresetAt (VexlaAudioProcessor& processor, int position)
 {
     const juce::ScopedLock hold (processor.selectionLock);

@@ -2,6 +2,7 @@
 
 #include "processor/VexlaAudioProcessor.h"
 
+#include <deque>
 #include <optional>
 
 /** The editor's reads and writes of the processor's selection fields, each under its
@@ -24,6 +25,11 @@ void setSelectedSection (VexlaAudioProcessor& processor, const juce::String& sec
 
 /** Puts a library index at the front of the recent patterns. */
 void rememberRecentPreset (VexlaAudioProcessor& processor, int libraryIndex);
+
+/** A copy of the recent patterns' library indices, most recent first. */
+std::deque<int> recentPresets (VexlaAudioProcessor& processor);
+/** The library pattern last chosen for the selected chip, -1 for none. */
+int selectedPattern (VexlaAudioProcessor& processor);
 
 /** The library index at a position of the recent patterns; nothing outside the list. */
 std::optional<int> recentPresetAt (VexlaAudioProcessor& processor, int position);

@@ -19,6 +19,14 @@ void setParameter (VexlaAudioProcessor& processor, const juce::String& id, float
     if (auto* parameter = processor.parameters.getParameter (id))
         parameter->setValueNotifyingHost (value);
 }
+
+/** A drift or chaos knob: its amount as a percent, knob and label in the amount's colour. */
+void showAmount (juce::Slider& knob, juce::Label& label, juce::Colour (*colourFor) (float))
+{
+    const auto value = (float)knob.getValue();
+    label.setText (KnobValueText::percent (value), juce::dontSendNotification);
+    styleSliderAndValueLabel (knob, label, colourFor (value));
+}
 } // namespace
 
 void VexlaAudioProcessorEditor::toggleFillMode()
@@ -94,6 +102,8 @@ void VexlaAudioProcessorEditor::openKitBrowser()
     kitOverlay->showBrowser();
     kitOverlay->setBounds (0, 0, EditorLayout::logicalWidth, EditorLayout::logicalHeight);
     kitOverlay->toFront (true);
+    // Coming to the front took the focus from the search field that showBrowser focused.
+    kitOverlay->focusKitSearch();
 }
 
 void VexlaAudioProcessorEditor::onKitChanged()
@@ -115,9 +125,7 @@ void VexlaAudioProcessorEditor::onHumanizeChanged()
 
 void VexlaAudioProcessorEditor::onDriftChanged()
 {
-    const auto value = (float)driftSlider.getValue();
-    driftValueLabel.setText (KnobValueText::percent (value), juce::dontSendNotification);
-    styleSliderAndValueLabel (driftSlider, driftValueLabel, driftColour (value));
+    showAmount (driftSlider, driftValueLabel, driftColour);
     handlePatternEdit (false);
 }
 
@@ -129,9 +137,7 @@ void VexlaAudioProcessorEditor::onSpeedChanged()
 
 void VexlaAudioProcessorEditor::onChaosChanged()
 {
-    const auto value = (float)chaosSlider.getValue();
-    chaosValueLabel.setText (KnobValueText::percent (value), juce::dontSendNotification);
-    styleSliderAndValueLabel (chaosSlider, chaosValueLabel, chaosColour (value));
+    showAmount (chaosSlider, chaosValueLabel, chaosColour);
     handlePatternEdit (false);
 }
 

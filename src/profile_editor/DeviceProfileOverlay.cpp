@@ -277,6 +277,11 @@ void DeviceProfileOverlay::showBrowser()
     browser.resetForOpening (loadedProfile.id);
     selectKit (juce::String (loadedProfile.id));
     setMode (browsingMode);
+    focusKitSearch();
+}
+
+void DeviceProfileOverlay::focusKitSearch()
+{
     browser.focusSearchBox();
 }
 

@@ -80,6 +80,8 @@ public:
 
     /** Opens the overlay on the kit list, always on the active kit. */
     void showBrowser();
+    /** Gives the keyboard focus to the kit list's search field. */
+    void focusKitSearch();
     /** 1 browsing, 0 editing. */
     void setMode (int newMode);
     /** The per-tick check the editor's timer runs first on every tick. */

@@ -7,6 +7,8 @@ struct EditorCallbacksTestAccess
 {
     using Editor = VexlaAudioProcessorEditor;
 
+    static void showPresetHistory (Editor& e) { e.showPresetHistory(); }
+    static juce::Component& popupHost (Editor& e) { return e.contentWrapper.popupHost; }
     static void toggleFillMode (Editor& e) { e.toggleFillMode(); }
     static void toggleIndividualExports (Editor& e) { e.toggleIndividualExports(); }
     static void shiftOctaveUp (Editor& e) { e.shiftOctaveUp(); }

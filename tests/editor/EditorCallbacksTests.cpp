@@ -4,6 +4,7 @@
 
 #include "editor/SliderColours.h"
 #include "processor/ParameterLayout.h"
+#include "support/MessageLoop.h"
 #include "support/ReturningUser.h"
 #include "trovik/core/JsonText.h"
 #include "trovik/ui/ThemeColours.h"
@@ -74,6 +75,34 @@ TEST (EditorCallbacks, OctaveButtonsStepWithinFourOctavesEitherWay)
         EXPECT_EQ (f.processor.editEngine.octaveOffset.load(), c.expected) << c.start;
         EXPECT_EQ (Access::octaveLabel (f.editor).getText(), c.label) << c.start;
     }
+}
+
+TEST (EditorCallbacks, TheHistoryButtonListsRecentPresetsAndAddsTheChosenOne)
+{
+    CallbackFixture f;
+    Access::showPresetHistory (f.editor);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "no menu without recent presets";
+
+    const auto& library = f.processor.editEngine.library;
+    ASSERT_GT (library.size(), 5u);
+    {
+        const juce::ScopedLock selection (f.processor.selectionLock);
+        f.processor.recentPresets = {5, 100000, 3};
+    }
+    Access::showPresetHistory (f.editor);
+    auto& host = Access::popupHost (f.editor);
+    ASSERT_EQ (host.getNumChildComponents(), 1) << "the menu opens inside the window";
+
+    // The first item is the entry at list position 0: library pattern 5.
+    auto& menu = *host.getChildComponent (0);
+    menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (vexla::test::runMessageLoopUntil ([&f]
+                                                   { return f.processor.editEngine.getCurrentSectionPatterns().front().name == f.processor.editEngine.library[5].name; },
+                                                   2000));
+    const juce::ScopedLock selection (f.processor.selectionLock);
+    EXPECT_EQ (f.processor.selectedPatternIndex, 5);
+    EXPECT_EQ (f.processor.recentPresets.front(), 5);
 }
 
 TEST (EditorCallbacks, FillWithoutRowsWarnsForTwoSecondsAndStaysOff)

@@ -45,12 +45,4 @@ TEST (PresetHistoryMenu, ItemsKeepTheirListPositionsSkipUnknownEntriesAndTickThe
     EXPECT_EQ (items[1].text, "Plain");
     EXPECT_TRUE (items[1].ticked);
 }
-
-TEST (PresetHistoryMenu, AChoiceNamesTheEntryAtItsPosition)
-{
-    const std::deque<int> recent{7, 3};
-    const std::pair<int, std::optional<int>> cases[] = {{0, std::nullopt}, {1, 7}, {2, 3}, {3, std::nullopt}, {-1, std::nullopt}};
-    for (const auto& [result, expected] : cases)
-        EXPECT_EQ (PresetHistoryMenu::libraryIndexForChoice (recent, result), expected) << result;
-}
 } // namespace
