@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the test suite with ThreadSanitizer into build/tsan and runs the tests in which an
-# audio-thread reader races the editor (or the tests matching the filter given as $1).
+# audio-thread reader races the editor or the host's saves, the assistant's applies and kit switches
+# (or the tests matching the filter given as $1).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-filter="${1:-*WhileTheEditorEdits*}"
+filter="${1:-*WhileTheEditorEdits*:ProcessorConcurrency.*}"
 
 source "$root/scripts/ccache-launcher.sh"
 
