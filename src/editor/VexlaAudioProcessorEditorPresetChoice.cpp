@@ -1,5 +1,6 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
+#include "editing/CurrentChain.h"
 #include "editing/LibraryPatternLookup.h"
 #include "editing/SectionEdits.h"
 #include "editor/ProcessorSelection.h"
@@ -15,16 +16,6 @@ namespace
 {
 constexpr int chooseForSectionMode = -4;
 constexpr int replaceChainMode = -3;
-
-/** Makes the chain the current section's, in one hold of the lock with the change counter increased. */
-void commitCurrentChain (PatternEngine& engine, const std::vector<Vexla::PatternData>& chain)
-{
-    engine.updateSong ([&chain] (SongMode::SectionedProject& song)
-                       {
-                           SongMode::normaliseSong (song);
-                           song.sections[(size_t)song.activeSectionIndex].sequence = chain;
-                           return true; });
-}
 
 /** Drops every chip base of the section and makes the pattern the base of its first chip. */
 void resetSectionBases (std::map<std::pair<int, int>, Vexla::PatternData>& bases, int section, const Vexla::PatternData& pattern)
@@ -150,7 +141,7 @@ void VexlaAudioProcessorEditor::replaceChainWithPattern (const Vexla::PatternDat
     storeLiveSectionSettings();
     beginSectionEdit();
     resetSectionBases (chipBasePatterns, engine.getCurrentSectionIndex(), pattern);
-    commitCurrentChain (engine, {pattern});
+    replaceCurrentChain (engine, {pattern});
 
     processor.loadedPatternIndex = -1;
     refreshSongRow();
@@ -210,7 +201,7 @@ void VexlaAudioProcessorEditor::placePatternOnChip (std::vector<Vexla::PatternDa
     beginSectionEdit();
     chain[(size_t)chip] = pattern;
     chipBasePatterns[{engine.getCurrentSectionIndex(), chip}] = pattern;
-    commitCurrentChain (engine, chain);
+    replaceCurrentChain (engine, chain);
 
     refreshSongRow();
     loadChainPattern (chip, true, true, restartHistory, false);

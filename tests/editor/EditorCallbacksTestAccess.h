@@ -21,6 +21,8 @@ struct EditorCallbacksTestAccess
     static void openSupportDialog (Editor& e) { e.openSupportDialog(); }
     static void onHelpTelemetryToggled (Editor& e, bool enabled) { e.onHelpTelemetryToggled (enabled); }
     static juce::String buildSupportSnapshot (Editor& e) { return e.buildSupportSnapshot(); }
+    static void openProjectJson (Editor& e) { e.openProjectJson(); }
+    static SongJsonOverlay& jsonOverlay (Editor& e) { return *e.jsonOverlay; }
 
     static juce::Label& octaveLabel (Editor& e) { return e.octaveLabel; }
     static HelpComponent& helpDialog (Editor& e) { return *e.helpDialog; }

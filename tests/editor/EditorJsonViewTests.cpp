@@ -1,0 +1,204 @@
+#include "editor/EditorCallbacksTestAccess.h"
+#include "editor/EditorPendingEditsTestAccess.h"
+#include "library/SongJsonOverlayTestAccess.h"
+
+#include "engine/SongJson.h"
+#include "trovik/ui/ThemeColours.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Access = EditorCallbacksTestAccess;
+using Pending = EditorPendingEditsTestAccess;
+using View = SongJsonOverlayTestAccess;
+using vexla::test::kickPattern;
+
+/** The song as the view shows it: its normalised JSON text without routing. */
+juce::String songText (const SongMode::SectionedProject& song)
+{
+    auto copy = song;
+    SongMode::normaliseSong (copy);
+    return SongMode::projectToVar (copy, false);
+}
+
+juce::String patternNames (const std::vector<Vexla::PatternData>& chain)
+{
+    juce::StringArray names;
+    for (const auto& pattern : chain)
+        names.add (juce::String (pattern.section) + "/" + juce::String (pattern.name));
+    return names.joinIntoString (",");
+}
+
+/** An editor over a song whose second section, "Chorus", holds five chips and is the current one. */
+struct JsonViewEditor : vexla::test::SongEditor
+{
+    JsonViewEditor()
+        : SongEditor (fiveChipChorus())
+    {
+        Pending::selectSection (*editor, 1);
+    }
+
+    static SongMode::SectionedProject fiveChipChorus()
+    {
+        auto song = vexla::test::twoSectionSong();
+        song.sections[1].sequence.push_back (kickPattern ("F"));
+        song.sections[1].sequence.push_back (kickPattern ("G"));
+        return song;
+    }
+
+    SongJsonOverlay& view() { return Access::jsonOverlay (*editor); }
+
+    /** Opens the view, replaces its text as a paste would and presses Apply. */
+    void apply (const juce::String& text)
+    {
+        Access::openProjectJson (*editor);
+        View::field (view()).setText (text, false);
+        view().applyJson();
+    }
+
+    const SongMode::Section& current()
+    {
+        held = song();
+        return held.sections[(size_t)held.activeSectionIndex];
+    }
+
+    juce::String loadedPatternName()
+    {
+        const juce::SpinLock::ScopedLockType hold (engine().lock);
+        return juce::String (engine().patternName);
+    }
+
+    SongMode::SectionedProject held;
+};
+
+TEST (EditorJsonView, OpensOnTheSongAndApplyingItAtOnceIsOneSavedUndoStep)
+{
+    JsonViewEditor f;
+    f.setStep (Vexla::SN, 4, 100);
+    ASSERT_TRUE (f.pending());
+    const auto edited = songText (f.song());
+
+    Access::openProjectJson (*f.editor);
+    EXPECT_TRUE (f.view().isVisible());
+    EXPECT_EQ (f.view().getBounds(), juce::Rectangle<int> (0, 0, 960, 518));
+    EXPECT_EQ (View::field (f.view()).getText(), edited.replace ("\r\n", "\n")) << "the field keeps plain line ends";
+    EXPECT_TRUE (View::field (f.view()).getText().contains ("\n")) << "multi-line";
+    EXPECT_FALSE (View::field (f.view()).getText().contains ("note_layers"));
+
+    const auto undoSteps = Pending::history (*f.editor).undoStack.size();
+    f.view().applyJson();
+    EXPECT_FALSE (f.view().isVisible());
+    EXPECT_EQ (Pending::status (*f.editor).getText(), "Status: JSON applied");
+    EXPECT_EQ (Pending::status (*f.editor).findColour (juce::Label::textColourId), trovik::theme::readableGreen());
+    EXPECT_FALSE (f.pending());
+    EXPECT_FALSE (Pending::hasBaseline (*f.editor));
+    EXPECT_FALSE (Pending::isDirty (*f.editor));
+    EXPECT_EQ (Pending::history (*f.editor).undoStack.size(), undoSteps + 1);
+    EXPECT_EQ (f.current().name, "Chorus");
+    EXPECT_EQ (f.current().sequence.size(), 5u);
+
+    // What the view showed is what came back; one undo step returns the song from before.
+    Pending::undo (*f.editor);
+    EXPECT_EQ (songText (f.song()), edited);
+}
+
+TEST (EditorJsonView, RefusedTextLeavesTheSongTheTextAndTheViewAsTheyWere)
+{
+    const juce::String badChance = R"({"instruments": {"BD": "x-x-x-x-x-x-x-x-"}, )"
+                                   R"("probabilities": {"BD": [50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 52]}})";
+    const std::vector<std::pair<juce::String, juce::String>> cases{
+        {"[]", "Root JSON must be an object."},
+        {"{", "Invalid JSON syntax."},
+        {juce::String::repeatedString ("[", 100000), "Invalid JSON syntax."},
+        {R"({"sections": 1})", "Project Error: Missing or invalid 'sections' array."},
+        {R"({"sequence": [1]})", "Sequence Error: Sequence array must contain full pattern objects."},
+        {badChance, "Chance must be an integer from 0 to 100 in steps of 5."},
+    };
+
+    JsonViewEditor f;
+    const auto before = f.engine().getSong();
+    for (const auto& [text, message] : cases)
+    {
+        // Wrapping one 100,000-character word takes the field minutes headless; the check is the parse.
+        Access::openProjectJson (*f.editor);
+        View::field (f.view()).setMultiLine (true, false);
+        View::field (f.view()).setText (text, false);
+        f.view().applyJson();
+        const auto shown = text.substring (0, 40);
+        EXPECT_EQ (View::errorLabel (f.view()).getText(), message) << shown;
+        EXPECT_EQ (View::field (f.view()).findColour (juce::TextEditor::outlineColourId), trovik::theme::readableRed()) << shown;
+        EXPECT_TRUE (f.view().isVisible()) << shown;
+        EXPECT_EQ (View::field (f.view()).getText(), text) << shown;
+        EXPECT_EQ (f.engine().getSong(), before) << shown;
+    }
+    EXPECT_FALSE (f.pending());
+}
+
+TEST (EditorJsonView, TheKindComesFromTheMembersAndReplacesTheWholeCurrentChain)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        size_t sections;
+        const char* sectionName;
+        const char* chain;
+    };
+    const Case cases[] = {
+        {"a song, though it has a sequence",
+         R"({"sections": [{"name": "Intro", "sequence": [{"name": "P", "section": "S", "instruments": {"BD": "x..."}}]}], "sequence": []})",
+         1, "Intro", "S/P"},
+        {"a chain of 3 over 5, though it has instruments",
+         R"({"sequence": [{"name": "A3"}, {"name": "B3"}, {"name": "C3"}], "instruments": {"SN": "x..."}})",
+         2, "Chorus", "/A3,/B3,/C3"},
+        {"an empty chain", R"({"sequence": []})", 2, "Chorus", "Basic Patterns/Init"},
+        {"a named chain", R"({"section": "Bridge", "sequence": [{"name": "Z"}]})", 2, "Bridge", "/Z"},
+        {"a pattern with a category", R"({"name": "Beat", "section": " Groove ", "instruments": {"BD": "x-x-x-x-x-x-x-x-"}})",
+         2, "Groove", " Groove /Beat"},
+        {"a pattern without rows", R"({"name": "Bare"})", 2, "Chorus", "/Bare"},
+    };
+
+    for (const auto& c : cases)
+    {
+        JsonViewEditor f;
+        f.apply (c.text);
+        ASSERT_FALSE (f.view().isVisible()) << c.what << ": " << View::errorLabel (f.view()).getText();
+        EXPECT_EQ (f.song().sections.size(), c.sections) << c.what;
+        const auto& section = f.current();
+        EXPECT_EQ (juce::String (section.name), c.sectionName) << c.what;
+        EXPECT_EQ (patternNames (section.sequence), c.chain) << c.what;
+
+        // Chip 0 is selected, shown and loaded; the edit is over.
+        auto& row = Pending::row (*f.editor);
+        EXPECT_EQ (row.getChainLength(), (int)section.sequence.size()) << c.what;
+        EXPECT_EQ (row.getSelectedChip(), 0) << c.what;
+        EXPECT_EQ (f.selectedChip(), 0) << c.what;
+        EXPECT_EQ (f.loadedPatternName(), juce::String (section.sequence.front().name)) << c.what;
+        EXPECT_FALSE (f.pending()) << c.what;
+        EXPECT_FALSE (Pending::isDirty (*f.editor)) << c.what;
+        const juce::ScopedLock selection (f.processor->selectionLock);
+        EXPECT_EQ (f.processor->selectedPatternIndex, -1) << c.what;
+        EXPECT_EQ (f.processor->selectedSection, c.sectionName) << c.what;
+    }
+}
+
+TEST (EditorJsonView, ASongGivesEmptySectionsInitAndMakesTheAudioThreadReload)
+{
+    JsonViewEditor f;
+    f.processor->loadedPatternIndex.store (3);
+    f.apply (R"({"activeSectionIndex": 1, "sections": [)"
+             R"({"name": "Empty", "sequence": []},)"
+             R"({"name": "Full", "sequence": [{"name": "K", "instruments": {"BD": "x..."}}, {"name": "L"}]}]})");
+    ASSERT_FALSE (f.view().isVisible()) << View::errorLabel (f.view()).getText();
+
+    const auto song = f.song();
+    ASSERT_EQ (song.sections.size(), 2u);
+    EXPECT_EQ (patternNames (song.sections[0].sequence), "Basic Patterns/Init");
+    EXPECT_EQ (song.activeSectionIndex, 1);
+    EXPECT_EQ (patternNames (song.sections[1].sequence), "/K,/L");
+    EXPECT_EQ (f.loadedPatternName(), "K");
+    EXPECT_EQ (f.processor->loadedPatternIndex.load(), -1);
+    EXPECT_EQ (Pending::row (*f.editor).getChainLength(), 2);
+}
+} // namespace
