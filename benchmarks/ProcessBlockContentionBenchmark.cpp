@@ -116,6 +116,10 @@ void processBlockWhileSavingAndExporting (benchmark::State& state)
         BackgroundLoop bridge ([&processor]
                                { benchmark::DoNotOptimize (processor.exportProjectForBridge()); });
 
+        // A host's save thread and the bridge's timer are long-lived threads: let each finish a
+        // round first, so that the blocks do not meet the one-time costs of a new thread.
+        while (host.rounds.load() == 0 || bridge.rounds.load() == 0)
+            std::this_thread::yield();
         const AudioThreadPriority priority;
         realtime = priority.raised;
         const double beatsPerBlock = blockSize / sampleRate * 2.0;
