@@ -44,6 +44,6 @@ TEST_F (HelpDialogWindow, CopyIdPutsTheIdOnTheClipboardAndRestoresOneIntervalAft
     // Restored an interval after the first click. (JUCE's shared timer thread may fire a fresh timer
     // up to about a tenth early; a loaded machine may deliver it late, so no upper bound is checked.)
     const auto restored = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_GE (restored - firstClick, 1000.0);
+    EXPECT_GE (restored - firstClick, 900.0);
     EXPECT_GT (restored, secondClick);
 }
