@@ -1,5 +1,7 @@
 #include "editing/SongComparison.h"
 
+#include "editing/CurrentChain.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,11 +62,6 @@ bool sectionsMatch (const SongMode::Section& a, const SongMode::Section& b, Patt
         if (!patternsEquivalent (a.sequence[i], b.sequence[i], engine))
             return false;
     return true;
-}
-
-int currentSectionOf (const SongMode::SectionedProject& song)
-{
-    return juce::jlimit (0, std::max ((int)song.sections.size() - 1, 0), song.activeSectionIndex);
 }
 } // namespace
 

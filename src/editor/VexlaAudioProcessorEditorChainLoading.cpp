@@ -1,5 +1,6 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
+#include "editing/CurrentChain.h"
 #include "editing/LibraryPatternLookup.h"
 #include "editor/ProcessorSelection.h"
 #include "engine/InitPattern.h"
@@ -12,11 +13,6 @@
 namespace
 {
 using Lock = juce::SpinLock::ScopedLockType;
-
-int currentSectionOf (const SongMode::SectionedProject& song)
-{
-    return juce::jlimit (0, std::max ((int)song.sections.size() - 1, 0), song.activeSectionIndex);
-}
 
 void setParameter (juce::AudioProcessorValueTreeState& parameters, const char* id, float value)
 {
@@ -158,11 +154,7 @@ void VexlaAudioProcessorEditor::refreshSongRow()
             const Lock hold (engine.lock);
             engine.applyPattern (chain.front(), std::nullopt, -1, true);
         }
-        engine.updateSong ([&chain] (SongMode::SectionedProject& song)
-                           {
-                               SongMode::normaliseSong (song);
-                               song.sections[(size_t) currentSectionOf (song)].sequence = chain;
-                               return true; });
+        replaceCurrentChain (engine, chain);
         const juce::ScopedLock selection (processor.selectionLock);
         processor.selectedSongSlotIndex = 0;
     }

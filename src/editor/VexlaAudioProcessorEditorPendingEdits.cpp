@@ -1,5 +1,6 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
+#include "editing/CurrentChain.h"
 #include "editing/SectionEdits.h"
 #include "editing/SongComparison.h"
 #include "editor/ProcessorSelection.h"
@@ -16,11 +17,6 @@ namespace
 using Lock = juce::SpinLock::ScopedLockType;
 
 constexpr float disabledButtonAlpha = 0.45f;
-
-int currentSectionOf (const SongMode::SectionedProject& song)
-{
-    return juce::jlimit (0, std::max ((int)song.sections.size() - 1, 0), song.activeSectionIndex);
-}
 } // namespace
 
 VexlaAudioProcessorEditor::LiveSectionSettings VexlaAudioProcessorEditor::liveSectionSettings() const
@@ -92,12 +88,7 @@ void VexlaAudioProcessorEditor::commitEditedChip()
         chain[(size_t)chip] = engine.buildPattern (engine.patternName, engine.patternSection, engine.liveRows, engine.liveVariantMasks, engine.liveClockDivisions);
     }
 
-    engine.updateSong ([&chain] (SongMode::SectionedProject& song)
-                       {
-                           SongMode::normaliseSong (song);
-                           if (! song.sections.empty())
-                               song.sections[(size_t) currentSectionOf (song)].sequence = chain;
-                           return true; });
+    replaceCurrentChain (engine, chain);
 
     const auto live = liveSectionSettings();
     engine.setCurrentSectionSettings (live.speed, live.humanize, live.drift, live.chaos);
