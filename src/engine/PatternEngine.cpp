@@ -27,6 +27,46 @@ std::vector<Vexla::PatternData> readFactoryPatterns()
 
     return patterns;
 }
+
+/** A pattern from the live or base state; notesOf (row, mask) gives the notes of the row's
+    enabled sounds. */
+template <typename NotesOf>
+Vexla::PatternData assemblePattern (const std::string& name, const std::string& section, int repeatCount, const PatternEngine::RowMap& rows,
+                                    const PatternEngine::MaskMap& masks, const PatternEngine::ClockDivisionMap& clockDivisions, NotesOf&& notesOf)
+{
+    Vexla::PatternData pattern;
+    pattern.repeatCount = repeatCount;
+    pattern.name = name.empty() || name == "Unknown" ? customPatternName : name;
+    pattern.section = section;
+
+    for (const auto& [row, data] : rows)
+    {
+        pattern.instruments[row] = Vexla::formatRow (data);
+
+        const auto length = (size_t)juce::jlimit (0, Vexla::RowPattern::maxSteps, data.length);
+        const auto chances = data.chance.begin();
+        if (std::any_of (chances, chances + length, [] (int c)
+                         { return c != 100; }))
+            pattern.probabilities[row] = std::vector<int> (chances, chances + length);
+    }
+
+    for (const auto& [row, division] : clockDivisions)
+        if (division != Vexla::neutralClockDivision)
+            pattern.clockDivisions[row] = division;
+
+    for (const auto& [row, mask] : masks)
+    {
+        auto notes = notesOf ((int)row, mask);
+        if (!notes.empty())
+        {
+            pattern.noteMappings[row] = notes.front();
+            pattern.noteLayers[row] = std::move (notes);
+        }
+    }
+
+    return pattern;
+}
+
 } // namespace
 
 PatternEngine::PatternEngine()
@@ -183,37 +223,25 @@ void PatternEngine::recomputeEditedSteps()
 
 Vexla::PatternData PatternEngine::buildPattern (const std::string& name, const std::string& section, const RowMap& rows, const MaskMap& masks, const ClockDivisionMap& clockDivisions) const
 {
-    Vexla::PatternData pattern;
-    pattern.repeatCount = repeatCount;
-    pattern.name = name.empty() || name == "Unknown" ? customPatternName : name;
-    pattern.section = section;
+    return assemblePattern (name, section, repeatCount, rows, masks, clockDivisions, [this] (int row, const std::vector<bool>& mask)
+                            { return enabledNotes (row, mask); });
+}
 
-    for (const auto& [row, data] : rows)
-    {
-        pattern.instruments[row] = Vexla::formatRow (data);
+PatternEngine::LivePatternParts PatternEngine::livePatternParts() const
+{
+    return {patternName, patternSection, repeatCount, liveRows, liveVariantMasks, liveClockDivisions, variantNotesLocked()};
+}
 
-        const auto length = (size_t)juce::jlimit (0, Vexla::RowPattern::maxSteps, data.length);
-        const auto chances = data.chance.begin();
-        if (std::any_of (chances, chances + length, [] (int c)
-                         { return c != 100; }))
-            pattern.probabilities[row] = std::vector<int> (chances, chances + length);
-    }
-
-    for (const auto& [row, division] : clockDivisions)
-        if (division != Vexla::neutralClockDivision)
-            pattern.clockDivisions[row] = division;
-
-    for (const auto& [row, mask] : masks)
-    {
-        auto notes = enabledNotes (row, mask);
-        if (!notes.empty())
-        {
-            pattern.noteMappings[row] = notes.front();
-            pattern.noteLayers[row] = std::move (notes);
-        }
-    }
-
-    return pattern;
+Vexla::PatternData PatternEngine::LivePatternParts::build() const
+{
+    return assemblePattern (name, section, repeatCount, rows, masks, clockDivisions, [this] (int row, const std::vector<bool>& mask)
+                            {
+                                std::vector<int> enabled;
+                                if (const auto found = notes.find (row); found != notes.end())
+                                    for (size_t i = 0; i < std::min (mask.size(), found->second.size()); ++i)
+                                        if (mask[i])
+                                            enabled.push_back (found->second[i]);
+                                return enabled; });
 }
 
 std::vector<int> PatternEngine::enabledNotes (int row, const std::vector<bool>& mask) const

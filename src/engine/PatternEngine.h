@@ -173,6 +173,25 @@ public:
     /** getRowChannels and getVariantNotes for a caller that holds the lock. */
     RowChannels rowChannelsLocked() const;
     VariantNotes variantNotesLocked() const;
+
+    /** What buildPattern reads of the live pattern, with the notes of every row's sounds: copied
+        under the lock, so that a reader can build the pattern outside it. */
+    struct LivePatternParts
+    {
+        std::string name;
+        std::string section;
+        int repeatCount = 1;
+        RowMap rows;
+        MaskMap masks;
+        ClockDivisionMap clockDivisions;
+        VariantNotes notes;
+
+        /** The pattern buildPattern returns for the live rows these parts were copied from. */
+        Vexla::PatternData build() const;
+    };
+
+    /** The live pattern's parts. Caller holds the lock. */
+    LivePatternParts livePatternParts() const;
     /** Learns the notes and resizes both mask sets to the rows' sounds; enables nothing. */
     void setVariantNotes (const VariantNotes& notes);
     void setEnabledVariants (const MaskMap& masks);

@@ -46,24 +46,23 @@ void VexlaAudioProcessor::writeStateInformation (juce::MemoryBlock& destData)
 
     juce::String profileId;
     int octave = 0;
-    Vexla::PatternData live;
+    PatternEngine::LivePatternParts liveParts;
     std::optional<Vexla::PatternData> fillBase;
-    PatternEngine::MaskMap masks;
-    PatternEngine::VariantNotes variantNotes;
     PatternEngine::RowChannels channels;
     PatternEngine::SongSnapshot song;
     {
+        // The audio thread takes this lock when a pattern starts: copy, and build outside it.
         const juce::SpinLock::ScopedLockType hold (editEngine.lock);
         profileId = editEngine.catalog.selectedId;
         octave = editEngine.octaveOffset.load();
-        live = editEngine.buildPattern (editEngine.patternName, editEngine.patternSection, editEngine.liveRows,
-                                        editEngine.liveVariantMasks, editEngine.liveClockDivisions);
+        liveParts = editEngine.livePatternParts();
         fillBase = editEngine.fillSavedLive;
-        masks = editEngine.liveVariantMasks;
-        variantNotes = editEngine.variantNotesLocked();
         channels = editEngine.rowChannelsLocked();
         song = editEngine.song;
     }
+    const auto live = liveParts.build();
+    const auto& masks = liveParts.masks;
+    const auto& variantNotes = liveParts.notes;
 
     int patternIndex = -1, songSlot = 0;
     bool dirty = false;
