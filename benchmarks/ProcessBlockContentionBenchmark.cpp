@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <atomic>
 #include <chrono>
 #include <pthread.h>
@@ -71,20 +72,76 @@ private:
     sched_param previousParameters{};
 };
 
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 64;
+constexpr int blockCount = 100000;
+
+/** How long each block took, in microseconds: all of them and those that load no pattern. */
+struct BlockTimes
+{
+    std::vector<double> all, steady;
+};
+
+/** Plays blockCount blocks from the given block on, timing each, with a pause of 50 us after
+    each: a host calls the audio thread once per buffer period and the other threads run in
+    between; without the pause the blocks would finish before a save of the largest song does. */
+BlockTimes playBlocks (VexlaAudioProcessor& processor, PlayingTransport& transport, int firstBlock)
+{
+    juce::AudioBuffer<float> audio (0, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (65536);
+
+    // Blocks that start a pattern copy its prepared rows from the song (the one copy the audio
+    // thread makes); the others are kept apart, as only a wait for another thread could make
+    // them slow.
+    BlockTimes times;
+    times.all.reserve (blockCount);
+    times.steady.reserve (blockCount);
+    const double beatsPerBlock = blockSize / sampleRate * 2.0;
+    std::pair<int, int> lastLoaded{-1, -1};
+    for (int i = firstBlock; i < firstBlock + blockCount; ++i)
+    {
+        transport.info.setPpqPosition (i * beatsPerBlock);
+        midi.clear();
+        const auto started = std::chrono::steady_clock::now();
+        processor.processBlock (audio, midi);
+        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - started;
+        times.all.push_back (took.count());
+        const auto loaded = std::make_pair (processor.loadedSectionIndex.load(), processor.loadedPatternIndex.load());
+        if (loaded == lastLoaded)
+            times.steady.push_back (took.count());
+        lastLoaded = loaded;
+        std::this_thread::sleep_for (std::chrono::microseconds (50));
+    }
+    return times;
+}
+
+void reportBlockTimes (benchmark::State& state, const std::string& prefix, BlockTimes times)
+{
+    const auto over100 = [] (const std::vector<double>& sorted)
+    { return (double)(sorted.end() - std::upper_bound (sorted.begin(), sorted.end(), 100.0)); };
+    std::sort (times.all.begin(), times.all.end());
+    std::sort (times.steady.begin(), times.steady.end());
+    state.counters[prefix + "max_us"] = times.all.back();
+    state.counters[prefix + "p99_us"] = times.all[times.all.size() * 99 / 100];
+    state.counters[prefix + "median_us"] = times.all[times.all.size() / 2];
+    state.counters[prefix + "over_100us"] = over100 (times.all);
+    state.counters[prefix + "pattern_loads"] = (double)(times.all.size() - times.steady.size());
+    state.counters[prefix + "steady_max_us"] = times.steady.back();
+    state.counters[prefix + "steady_over_100us"] = over100 (times.steady);
+}
+
 /** 10^5 blocks of 64 samples at 48 kHz, 120 BPM, of the largest song the bridge accepts (32
-    sections of 16 patterns, auto-advance), with a pause of 50 us after each block, while one
-    thread saves the host state and another exports the song for the bridge in loops. Reports
-    the slowest block, the 99th percentile and the median in microseconds and the number of
-    blocks over 100 us, also for the blocks that load no pattern ("steady_"); a 64-sample block's
-    real-time budget is 1333 us. The blocks run at real-time priority where the system allows
-    it ("realtime" is 1), as a host's audio thread does, so that the figures show waits for the
-    other threads rather than the scheduler's choices on a busy machine. */
+    sections of 16 patterns, auto-advance), while one thread saves the host state and another
+    exports the song for the bridge in loops; then 10^5 more with neither running ("quiet_"),
+    which shows what the machine itself adds to the slowest blocks. Reports the slowest block,
+    the 99th percentile and the median in microseconds and the number of blocks over 100 us, also
+    for the blocks that load no pattern ("steady_"); a 64-sample block's real-time budget is
+    1333 us. The blocks run at real-time priority where the system allows it ("realtime" is 1),
+    as a host's audio thread does, so that the figures show waits for the other threads rather
+    than the scheduler's choices on a busy machine. */
 void processBlockWhileSavingAndExporting (benchmark::State& state)
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 64;
-    constexpr int blockCount = 100000;
-
     VexlaAudioProcessor processor;
     if (const auto applied = applyPortableProject (processor, vexla::test::largestSong()); applied.failed())
     {
@@ -93,69 +150,38 @@ void processBlockWhileSavingAndExporting (benchmark::State& state)
     }
 
     PlayingTransport transport (processor, sampleRate, blockSize);
-
-    juce::AudioBuffer<float> audio (0, blockSize);
-    juce::MidiBuffer midi;
-    midi.ensureSize (65536);
-
-    // Blocks that start a pattern copy its prepared rows from the song (the one copy the audio
-    // thread makes); the others are kept apart, as only a wait for another thread could make
-    // them slow.
-    std::vector<double> micros, steadyMicros;
-    micros.reserve (blockCount);
-    steadyMicros.reserve (blockCount);
+    BlockTimes contended, quiet;
     std::int64_t saves = 0, exports = 0;
     bool realtime = false;
 
     for (auto _ : state)
     {
-        BackgroundLoop host ([&processor]
-                             {
-                                 juce::MemoryBlock block;
-                                 processor.getStateInformation (block); });
-        BackgroundLoop bridge ([&processor]
-                               { benchmark::DoNotOptimize (processor.exportProjectForBridge()); });
-
-        // A host's save thread and the bridge's timer are long-lived threads: let each finish a
-        // round first, so that the blocks do not meet the one-time costs of a new thread.
-        while (host.rounds.load() == 0 || bridge.rounds.load() == 0)
-            std::this_thread::yield();
-        const AudioThreadPriority priority;
-        realtime = priority.raised;
-        const double beatsPerBlock = blockSize / sampleRate * 2.0;
-        std::pair<int, int> lastLoaded{-1, -1};
-        for (int i = 0; i < blockCount; ++i)
         {
-            transport.info.setPpqPosition (i * beatsPerBlock);
-            midi.clear();
-            const auto started = std::chrono::steady_clock::now();
-            processor.processBlock (audio, midi);
-            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - started;
-            micros.push_back (took.count());
-            const auto loaded = std::make_pair (processor.loadedSectionIndex.load(), processor.loadedPatternIndex.load());
-            if (loaded == lastLoaded)
-                steadyMicros.push_back (took.count());
-            lastLoaded = loaded;
-            // A host calls the audio thread once per buffer period and the other threads run in
-            // between: without the pause the blocks would finish before a save of this song does.
-            std::this_thread::sleep_for (std::chrono::microseconds (50));
+            BackgroundLoop host ([&processor]
+                                 {
+                                     juce::MemoryBlock block;
+                                     processor.getStateInformation (block); });
+            BackgroundLoop bridge ([&processor]
+                                   { benchmark::DoNotOptimize (processor.exportProjectForBridge()); });
+
+            // A host's save thread and the bridge's timer are long-lived threads: let each
+            // finish a round first, so that the blocks do not meet the one-time costs of a new
+            // thread.
+            while (host.rounds.load() == 0 || bridge.rounds.load() == 0)
+                std::this_thread::yield();
+            const AudioThreadPriority priority;
+            realtime = priority.raised;
+            contended = playBlocks (processor, transport, 0);
+            saves = host.rounds.load();
+            exports = bridge.rounds.load();
         }
 
-        saves = host.rounds.load();
-        exports = bridge.rounds.load();
+        const AudioThreadPriority priority;
+        quiet = playBlocks (processor, transport, blockCount);
     }
 
-    const auto over100 = [] (const std::vector<double>& sorted)
-    { return (double)(sorted.end() - std::upper_bound (sorted.begin(), sorted.end(), 100.0)); };
-    std::sort (micros.begin(), micros.end());
-    std::sort (steadyMicros.begin(), steadyMicros.end());
-    state.counters["max_us"] = micros.back();
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["over_100us"] = over100 (micros);
-    state.counters["pattern_loads"] = (double)(micros.size() - steadyMicros.size());
-    state.counters["steady_max_us"] = steadyMicros.back();
-    state.counters["steady_over_100us"] = over100 (steadyMicros);
+    reportBlockTimes (state, "", std::move (contended));
+    reportBlockTimes (state, "quiet_", std::move (quiet));
     state.counters["realtime"] = realtime ? 1.0 : 0.0;
     state.counters["saves"] = (double)saves;
     state.counters["exports"] = (double)exports;
