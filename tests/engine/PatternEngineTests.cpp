@@ -160,6 +160,30 @@ TEST (PatternEngine, LoadsRowsWithChancesAndBuildsThemBack)
     EXPECT_EQ (engine.buildPattern ("", "", {}, {}, {}).name, "Custom Pattern");
 }
 
+TEST (PatternEngine, LivePatternPartsBuildWhatBuildPatternBuilds)
+{
+    PatternEngine engine;
+    auto p = pattern ("Unknown", {{BD, "a...x...a...x..."}, {SN, "....x.......[xg].."}});
+    p.probabilities = {{SN, std::vector<int> (18, 75)}};
+    engine.loadPattern (p);
+
+    const Lock hold (engine.lock);
+    engine.liveClockDivisions = {{SN, 5}};
+    // Every other sound of each row, so that the notes follow the mask bits rather than the
+    // first sounds.
+    for (auto& [row, mask] : engine.liveVariantMasks)
+        for (size_t i = 0; i < mask.size(); ++i)
+            mask[i] = i % 2 == 1 || mask.size() == 1;
+
+    const auto expected = engine.buildPattern (engine.patternName, engine.patternSection, engine.liveRows, engine.liveVariantMasks, engine.liveClockDivisions);
+    const auto built = engine.livePatternParts().build();
+    EXPECT_EQ (juce::JSON::toString (Vexla::patternToVar (built, true)), juce::JSON::toString (Vexla::patternToVar (expected, true)));
+    EXPECT_EQ (built.name, "Custom Pattern");
+    EXPECT_TRUE (std::any_of (built.noteLayers.begin(), built.noteLayers.end(), [] (const auto& layer)
+                              { return layer.second.size() > 1; }))
+        << "the kit should give some row several sounds, or this compares too little";
+}
+
 TEST (PatternEngine, MarksHitsTheBasePatternLacks)
 {
     PatternEngine engine;
