@@ -429,7 +429,9 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
     // Early hits are looked for up to the next pattern's start: after it, another pattern plays.
     const auto partStart = p.blockStartSample + offset;
     inputs.lookAhead = (int)juce::jlimit (0.0, (double)maxEarlySamples (shape.drift, timing.sampleRate), untilBoundary - partLength);
-    inputs.lookedAhead = (int)juce::jlimit<std::int64_t> (0, std::numeric_limits<int>::max(), p.lookedAheadUntil - partStart);
+    // After a stop or a jump nothing looked ahead: lookedAheadUntil is the lowest value, which
+    // a subtraction would overflow.
+    inputs.lookedAhead = p.lookedAheadUntil <= partStart ? 0 : (int)std::min<std::uint64_t> ((std::uint64_t)std::numeric_limits<int>::max(), (std::uint64_t)p.lookedAheadUntil - (std::uint64_t)partStart);
 
     auto& rows = *p.playingRows;
     if (renderEngine == &p.audioEngine)

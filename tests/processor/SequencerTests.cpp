@@ -249,6 +249,38 @@ TEST_F (Sequencer, NoteOffsOnlyWhenThePositionLeavesThePrediction)
     EXPECT_EQ (runBlock (next + 0.0005 + 0.125 - 0.0015, true, size), (Events{noteOff (gmChannel, 36, 0)}));
 }
 
+TEST (SequencerDrift, AHitDriftedBeforeTheFirstBlockAfterAStopSoundsOnItsFirstSample)
+{
+    // A kick on one step at full drift, the host starting on that step after a stopped block:
+    // nothing looked ahead for the first playing block, so a hit drifted early sounds on its
+    // first sample. Some steps drift early, the others late; every one sounds once.
+    int earlyHits = 0;
+    for (int step = 0; step < 16; ++step)
+    {
+        juce::String row (juce::String::repeatedString (".", 16));
+        row = row.replaceSection (step, 1, "x");
+        const auto project = parse (("{\"sections\": [{\"name\": \"Drift\", \"speed\": 2, \"humanize\": 0, \"drift\": 1, \"chaos\": 0,"
+                                     " \"repeatCount\": 1, \"sequence\": [{\"name\": \"Kick\", \"repeatCount\": 1, \"instruments\": {\"BD\": \""
+                                     + row + "\"}}]}], \"activeSectionIndex\": 0, \"sectionPlaybackMode\": \"advanceSections\"}")
+                                        .toRawUTF8());
+        auto processor = makeProcessor();
+        applyProject (*processor, project);
+        processor->sectionParameter->setValueNotifyingHost (1.0f); // "Auto-Advance"
+        BlockDriver driver (*processor, rate, block);
+        driver.stop (0.0, block, block);
+
+        const auto firstPlaying = driver.sampleClock;
+        driver.play (step * 0.25, 3000, block);
+        std::vector<std::int64_t> noteOns;
+        for (const auto& e : driver.events)
+            if ((e.status & 0xF0) == 0x90)
+                noteOns.push_back (e.samplePosition - firstPlaying);
+        ASSERT_EQ (noteOns.size(), 1u) << "step " << step;
+        earlyHits += noteOns[0] == 0 ? 1 : 0;
+    }
+    EXPECT_GT (earlyHits, 0) << "no step drifted early: the case is not covered";
+}
+
 TEST_F (Sequencer, PrerollAtNegativePositionsPlaysThroughAndStillSeesJumps)
 {
     start (scenarioProject ({{"BD", 0, 36, "x...x...x...x...", {}}}));
