@@ -28,6 +28,17 @@ std::vector<Vexla::PatternData> readFactoryPatterns()
     return patterns;
 }
 
+/** The notes of the sounds whose mask bit is set, in sound order; noteOf gives a sound's note. */
+template <typename Sounds, typename NoteOf>
+std::vector<int> notesWhereSet (const Sounds& sounds, const std::vector<bool>& mask, NoteOf noteOf)
+{
+    std::vector<int> notes;
+    for (size_t i = 0; i < std::min (mask.size(), sounds.size()); ++i)
+        if (mask[i])
+            notes.push_back (noteOf (sounds[i]));
+    return notes;
+}
+
 /** A pattern from the live or base state; notesOf (row, mask) gives the notes of the row's
     enabled sounds. */
 template <typename NotesOf>
@@ -236,22 +247,15 @@ Vexla::PatternData PatternEngine::LivePatternParts::build() const
 {
     return assemblePattern (name, section, repeatCount, rows, masks, clockDivisions, [this] (int row, const std::vector<bool>& mask)
                             {
-                                std::vector<int> enabled;
-                                if (const auto found = notes.find (row); found != notes.end())
-                                    for (size_t i = 0; i < std::min (mask.size(), found->second.size()); ++i)
-                                        if (mask[i])
-                                            enabled.push_back (found->second[i]);
-                                return enabled; });
+                                const auto found = notes.find (row);
+                                return found == notes.end() ? std::vector<int>() : notesWhereSet (found->second, mask, [] (int note)
+                                                                                                  { return note; }); });
 }
 
 std::vector<int> PatternEngine::enabledNotes (int row, const std::vector<bool>& mask) const
 {
-    const auto& choices = DeviceProfiles::selectedProfileRow (catalog, row);
-    std::vector<int> notes;
-    for (size_t i = 0; i < std::min (mask.size(), choices.size()); ++i)
-        if (mask[i])
-            notes.push_back (choices[i].note);
-    return notes;
+    return notesWhereSet (DeviceProfiles::selectedProfileRow (catalog, row), mask, [] (const auto& sound)
+                          { return sound.note; });
 }
 
 bool PatternEngine::selectProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks)

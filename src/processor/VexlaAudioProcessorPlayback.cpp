@@ -429,9 +429,9 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
     // Early hits are looked for up to the next pattern's start: after it, another pattern plays.
     const auto partStart = p.blockStartSample + offset;
     inputs.lookAhead = (int)juce::jlimit (0.0, (double)maxEarlySamples (shape.drift, timing.sampleRate), untilBoundary - partLength);
-    // After a stop or a jump nothing looked ahead: lookedAheadUntil is the lowest value, which
-    // a subtraction would overflow.
-    inputs.lookedAhead = p.lookedAheadUntil <= partStart ? 0 : (int)std::min<std::uint64_t> ((std::uint64_t)std::numeric_limits<int>::max(), (std::uint64_t)p.lookedAheadUntil - (std::uint64_t)partStart);
+    // After a stop or a jump nothing looked ahead: lookedAheadUntil is then the lowest value,
+    // from which subtracting the (never negative) part start would overflow.
+    inputs.lookedAhead = p.lookedAheadUntil <= partStart ? 0 : (int)std::min<std::int64_t> (std::numeric_limits<int>::max(), p.lookedAheadUntil - partStart);
 
     auto& rows = *p.playingRows;
     if (renderEngine == &p.audioEngine)
