@@ -9,6 +9,7 @@ packages=(
     juce-modules-source libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth twm xsettingsd x11-utils libgl1-mesa-dri
+    jackd2 jalv python3-jack-client ardour
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

@@ -17,15 +17,16 @@ HOME="$test_home" xvfb-run -a -s "-screen 0 1600x1200x24" \
     ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 
 # Release faults (link-time optimisation, optimised code paths) do not show in a Debug build.
-# Only the VST3 plug-in (each link-time optimised artefact recompiles the whole library), the
-# VST3 host tests and the benchmarks: the unit tests ran above.
+# Only the plug-ins users install (each link-time optimised artefact recompiles the whole
+# library), the host tests and the benchmarks: the unit tests ran above.
 release_dir="$root/build/release"
 source "$root/scripts/ccache-launcher.sh"
 cmake -S "$root" -B "$release_dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
     -DVEXLA_BUILD_TESTS=ON -DVEXLA_BUILD_BENCHMARKS=ON
 HOME="$test_home" cmake --build "$release_dir" --parallel "$(nproc)" \
-    --target Vexla_VST3 vexla_vst3_host_tests vexla_benchmarks
+    --target Vexla_VST3 Vexla_LV2 vexla_vst3_host_tests vexla_benchmarks
 
 cd "$release_dir"
-HOME="$test_home" ctest --output-on-failure --timeout 600 -R 'HostedVexla'
+# The plug-ins' GUI code must never reach for the caller's display.
+HOME="$test_home" xvfb-run -a ctest --output-on-failure --timeout 600 -R 'HostedVexla'
 HOME="$test_home" "$release_dir/benchmarks/vexla_benchmarks" --benchmark_min_time=0.01

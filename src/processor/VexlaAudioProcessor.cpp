@@ -56,6 +56,8 @@ VexlaAudioProcessor::VexlaAudioProcessor()
       telemetryClient (makeTelemetryConfig (telemetryHostContext, wrapperType)),
       sharedAutoAdvance (trovik::SharedAutoAdvance::sharedFile())
 {
+    hostBeatClock.carriesPositionForward = wrapperType == wrapperType_LV2;
+
     auto section = std::make_unique<SectionParameter> (juce::ParameterID{"activeChainSlot", 1}, "Section", editEngine);
     sectionParameter = section.get();
     addParameter (section.release());

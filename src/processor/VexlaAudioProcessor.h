@@ -4,6 +4,7 @@
 #include "engine/PatternEngine.h"
 #include "processor/AuditionQueue.h"
 #include "processor/BlockRenderer.h"
+#include "processor/HostBeatClock.h"
 #include "processor/HostMidiNoteActivity.h"
 #include "processor/PendingHits.h"
 #include "processor/PlaybackSnapshots.h"
@@ -140,6 +141,9 @@ public:
     void sendAllSoundingNotesOff (juce::MidiBuffer& midi);
 
     // Sequencer state, owned by the audio thread; the indices are -1 for none.
+    /** The beat each block starts on, steadied against hosts that round it or (LV2) send it
+        only when the transport changes. */
+    HostBeatClock hostBeatClock;
     /** The last tempo the host reported. */
     std::atomic<double> hostTempo{120.0};
     /** hostTempo times the block's speed factor. */

@@ -469,9 +469,10 @@ constexpr int maxPartsPerBlock = 16;
 void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSamples, double sampleRate)
 {
     auto* playHead = p.getPlayHead();
-    const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    const auto position = p.hostBeatClock.positionForBlock (playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>());
     if (!position.hasValue())
     {
+        p.hostBeatClock.notPlaying();
         stopBlock (p, midi);
         return;
     }
@@ -490,11 +491,13 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
     timing.hostTempo = p.hostTempo.load (std::memory_order_relaxed);
     p.effectiveBpm.store (timing.hostTempo * speedParameterFactor (p.speedValue), std::memory_order_release);
 
-    const auto ppqPosition = position->getPpqPosition();
-    if (!playing || !ppqPosition.hasValue() || !std::isfinite (*ppqPosition) || !tempoUsable || !isPositiveFinite (sampleRate))
+    const auto ppqPosition = playing && isPositiveFinite (sampleRate) ? p.hostBeatClock.beatForBlock (*position, timing.hostTempo, sampleRate, numSamples)
+                                                                      : juce::Optional<double>();
+    if (!playing || !ppqPosition.hasValue() || !tempoUsable || !isPositiveFinite (sampleRate))
     {
-        if (playing && (!ppqPosition.hasValue() || !std::isfinite (*ppqPosition)))
+        if (playing && !ppqPosition.hasValue())
             p.scaledPpq = 0.0;
+        p.hostBeatClock.notPlaying();
         p.hasLastHostPosition = false;
         stopBlock (p, midi);
         return;
@@ -507,7 +510,7 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
     timing.blockBeats = numSamples / timing.samplesPerHostBeat;
     timing.hostTimeMs = juce::Time::getMillisecondCounterHiRes();
 
-    if (p.hasLastHostPosition && std::abs (timing.ppq - p.expectedHostPpq) > 0.001)
+    if (p.hasLastHostPosition && std::abs (timing.ppq - p.expectedHostPpq) > maxContinuingBeatDeviation)
     {
         dropPendingHits (p);
         p.sendAllSoundingNotesOff (midi);
@@ -555,6 +558,7 @@ void VexlaAudioProcessor::prepareToPlay (double sampleRate, int)
     auditionQueue.stopAll();
     hostMidiNoteActivity.reset();
     hasLastHostPosition = false;
+    hostBeatClock.reset();
     lastHostPpq = -1.0;
     forgetLoadedPattern (*this);
     dropPendingHits (*this);

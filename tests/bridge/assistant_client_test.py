@@ -15,19 +15,18 @@ import json
 import os
 import re
 import shutil
-import stat
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from bridge_folder import BridgeFolder, mode_of  # noqa: E402
+
 HOST_EXECUTABLE = None
 
 LEASE_MS = 30000
-RESPONSE_KEYS = ["format", "version", "requestId", "instanceId", "operation", "ok", "revision",
-                 "contentRevision", "contentChanged", "changeId", "project", "payload",
-                 "errorCode", "errorMessage"]
 
 # The song of a fresh instance: one section whose chain is the engine's empty start pattern,
 # which the portable form writes with one empty kick row.
@@ -57,50 +56,27 @@ def canonical_order(value):
     return True
 
 
-def mode_of(path):
-    return stat.S_IMODE(os.lstat(path).st_mode)
-
-
 def sha256_of_file(path):
     with open(path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
 
 
-class Instance:
+class Instance(BridgeFolder):
     """One headless plug-in instance with a HOME of its own, seen only through its bridge folder."""
 
     def __init__(self):
-        self.home = tempfile.mkdtemp(prefix="vexla-client-home-")
-        self.clock_offset_ms = 0
-        self.counter = 0
-        environment = dict(os.environ, HOME=self.home)
-        self.process = subprocess.Popen([HOST_EXECUTABLE, "--vexla-child", "headlessProcessor"],
-                                        env=environment, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True)
-        self.instances = os.path.join(self.home, ".config", "TROVIK", "MCP", "bridge", "v1", "instances")
+        home = tempfile.mkdtemp(prefix="vexla-client-home-")
+        environment = dict(os.environ, HOME=home)
+        process = subprocess.Popen([HOST_EXECUTABLE, "--vexla-child", "headlessProcessor"],
+                                   env=environment, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, text=True)
+        self.home, self.process = home, process
         try:
-            self.folder = self._discover()
+            super().__init__(home, process)
         except Exception:
             self.close()
             self.remove()
             raise
-        self.instance_id = os.path.basename(self.folder)
-        self.requests = os.path.join(self.folder, "requests")
-        self.responses = os.path.join(self.folder, "responses")
-
-    def _discover(self, timeout=20.0):
-        """The folder of the one live instance, found by its presence file."""
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if self.process.poll() is not None:
-                raise RuntimeError("the plug-in host exited with %d" % self.process.returncode)
-            if os.path.isdir(self.instances):
-                for name in os.listdir(self.instances):
-                    presence = os.path.join(self.instances, name, "presence.json")
-                    if os.path.isfile(presence):
-                        return os.path.join(self.instances, name)
-            time.sleep(0.02)
-        raise RuntimeError("no instance published its presence")
 
     def close(self):
         """Closes the host's input, which ends it; returns its exit code."""
@@ -117,13 +93,6 @@ class Instance:
     def remove(self):
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def presence(self):
-        with open(os.path.join(self.folder, "presence.json"), "rb") as f:
-            return json.loads(f.read().decode("utf-8"))
-
-    def now_ms(self):
-        return int(time.time() * 1000) + self.clock_offset_ms
-
     def advance_clock(self, milliseconds):
         """Moves the instance's clock forward; the test host applies it between two ticks."""
         self.process.stdin.write("advance-clock %d\n" % milliseconds)
@@ -137,57 +106,6 @@ class Instance:
                 break
         if answer.strip() != "clock-offset %d" % self.clock_offset_ms:
             raise RuntimeError("unexpected answer to the clock step: %r" % answer)
-
-    def send(self, operation, **fields):
-        """Writes one request file as the tool does (a private temporary file renamed into
-        place) and returns its id."""
-        self.counter += 1
-        request_id = "r%04d" % self.counter
-        now = self.now_ms()
-        request = {"format": "trovik-mcp-request", "version": 1, "requestId": request_id,
-                   "instanceId": self.instance_id, "operation": operation,
-                   "createdAtMs": now, "expiresAtMs": now + 60000}
-        request.update(fields)
-        staging = os.path.join(self.requests, "." + request_id + ".tmp")
-        descriptor = os.open(staging, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
-        with os.fdopen(descriptor, "w", encoding="utf-8") as f:
-            json.dump(request, f)
-        os.replace(staging, os.path.join(self.requests, request_id + ".json"))
-        return request_id
-
-    def response(self, request_id, timeout=20.0):
-        """Waits for the answer to one request, checks its envelope and removes its file."""
-        path = os.path.join(self.responses, request_id + ".json")
-        end = time.monotonic() + timeout
-        while not os.path.isfile(path):
-            if time.monotonic() > end:
-                raise AssertionError("no response to %s" % request_id)
-            if self.process.poll() is not None:
-                raise AssertionError("the plug-in host exited with %d" % self.process.returncode)
-            time.sleep(0.01)
-        with open(path, "rb") as f:
-            data = f.read()
-        if mode_of(path) != 0o600:
-            raise AssertionError("response mode %o" % mode_of(path))
-        if data.replace(b"\r\n", b"").count(b"\n") != 0:
-            raise AssertionError("response lines must end with CRLF")
-        answer = json.loads(data.decode("utf-8"))
-        if list(answer.keys()) != RESPONSE_KEYS:
-            raise AssertionError("response keys %r" % list(answer.keys()))
-        if (answer["format"], answer["version"], answer["requestId"], answer["instanceId"]) != \
-                ("trovik-mcp-response", 1, request_id, self.instance_id):
-            raise AssertionError("response envelope %r" % answer)
-        os.remove(path)
-        return answer
-
-    def ask(self, operation, **fields):
-        return self.response(self.send(operation, **fields))
-
-    def ask_all(self, requests):
-        """Sends several requests at once (one tick can take them all) and returns the answers
-        in the same order."""
-        ids = [self.send(operation, **fields) for operation, fields in requests]
-        return [self.response(request_id) for request_id in ids]
 
 
 class BridgeClientTest(unittest.TestCase):

@@ -17,18 +17,6 @@ using Events = std::vector<MidiEvent>;
 
 namespace
 {
-bool isNoteOn (const MidiEvent& e) { return (e.status & 0xF0) == 0x90; }
-
-/** The note-on positions of one note, in order. */
-std::vector<int> noteOnPositions (const Events& events, int note)
-{
-    std::vector<int> positions;
-    for (const auto& e : events)
-        if (isNoteOn (e) && e.data1 == note)
-            positions.push_back (e.samplePosition);
-    return positions;
-}
-
 /** A processor playing one looping pattern with the humanize and drift parameters given. */
 struct Player
 {

@@ -36,6 +36,18 @@ inline std::vector<MidiEvent> eventsOf (const juce::MidiBuffer& midi)
     return events;
 }
 
+inline bool isNoteOn (const MidiEvent& e) { return (e.status & 0xF0) == 0x90; }
+
+/** The positions of one note's note-ons, in order. */
+inline std::vector<int> noteOnPositions (const std::vector<MidiEvent>& events, int note)
+{
+    std::vector<int> positions;
+    for (const auto& e : events)
+        if (isNoteOn (e) && e.data1 == note)
+            positions.push_back (e.samplePosition);
+    return positions;
+}
+
 inline std::ostream& operator<< (std::ostream& out, const MidiEvent& e)
 {
     return out << juce::String::toHexString (e.status) << " " << e.data1 << " " << e.data2 << " @" << e.samplePosition;
