@@ -97,7 +97,7 @@ private:
     };
 
     bool isChip (int index) const noexcept { return index >= 0 && index < getChainLength(); }
-    int hitTest (juce::Point<int> point) const;
+    int chipIndexAt (juce::Point<int> point) const;
     juce::Viewport* enclosingViewport() const;
     void resetDrag();
     void scrollViewTo (juce::Viewport& viewport, int x);
