@@ -163,6 +163,9 @@ private:
     // Sound cards and row controls
     void rebuildVariantControls();
     void buildSoundCard (int k);
+    /** The theme's part of a sound's name field: background, outline and the empty-field hint. The
+        row's colour for the text comes with each refresh. */
+    static void styleSoundNameEditor (DraftNameEditor& editor);
     void refreshSoundCards();
     bool commitRowFields (int row, bool reportErrors);
     void fillRowFields (int row);
