@@ -5,9 +5,15 @@
 # crashes (crash, hang over 2 s, leak or sanitizer report; each input is kept under
 # build/fuzz/runs/<target>/artifacts).
 # Usage: fuzz.sh [seconds-per-target, default 60] [target ...]
+#        fuzz.sh --build-only   (builds the targets and runs none)
 # FUZZ_PARALLEL sets how many targets run at once (default 2).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build_only=false
+if [ "${1:-}" = "--build-only" ]; then
+    build_only=true
+    shift
+fi
 seconds="${1:-60}"
 shift || true
 parallel="${FUZZ_PARALLEL:-2}"
@@ -24,6 +30,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
     -DVEXLA_SANITIZER="address,undefined,fuzzer-no-link" -DVEXLA_LIBFUZZER=ON \
     -DVEXLA_BUILD_BENCHMARKS=OFF "${launcher[@]}"
 HOME="$build_home" cmake --build "$build" --parallel "${FUZZ_BUILD_JOBS:-4}" --target vexla_fuzz_targets
+if [ "$build_only" = true ]; then
+    exit 0
+fi
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

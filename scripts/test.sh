@@ -26,7 +26,13 @@ cmake -S "$root" -B "$release_dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
 HOME="$test_home" cmake --build "$release_dir" --parallel "$(nproc)" \
     --target Vexla_VST3 Vexla_LV2 vexla_vst3_host_tests vexla_benchmarks
 
+# The plug-ins and the benchmarks load JUCE's GUI code, which opens ":0.0" when there is no
+# DISPLAY: a private X server each.
 cd "$release_dir"
-# The plug-ins' GUI code must never reach for the caller's display.
-HOME="$test_home" xvfb-run -a ctest --output-on-failure --timeout 600 -R 'HostedVexla'
-HOME="$test_home" "$release_dir/benchmarks/vexla_benchmarks" --benchmark_min_time=0.01
+HOME="$test_home" xvfb-run -a -s "-screen 0 1600x1200x24" \
+    ctest --output-on-failure --timeout 600 -R 'HostedVexla'
+HOME="$test_home" xvfb-run -a -s "-screen 0 1600x1200x24" \
+    "$release_dir/benchmarks/vexla_benchmarks" --benchmark_min_time=0.01
+
+# The clang build of the fuzz targets, compiled only, so that scripts/fuzz.sh keeps building.
+FUZZ_BUILD_JOBS="$(nproc)" "$root/scripts/fuzz.sh" --build-only

@@ -57,7 +57,7 @@ void RepeatCountButton::showRepeatMenu()
                                                                         .withMinimumWidth (80)
                                                                         .withMaximumNumColumns (1)
                                                                         .withStandardItemHeight (24));
-    menu.showMenuAsync (options, makeMenuHandler (*this));
+    menus.show (std::move (menu), options, makeMenuHandler (*this));
 }
 
 std::function<void (int)> RepeatCountButton::makeMenuHandler (RepeatCountButton& button)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trovik/ui/PopupMenuGuard.h"
 #include "trovik/ui/RoundedShapes.h"
 
 #include <JuceHeader.h>
@@ -39,6 +40,7 @@ public:
 
 private:
     RepeatMenuLookAndFeel menuLookAndFeel;
+    trovik::PopupMenuGuard menus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RepeatCountButton)
 };

@@ -2,6 +2,7 @@
 
 #include "editing/SectionStripGeometry.h"
 #include "engine/SongModel.h"
+#include "trovik/ui/PopupMenuGuard.h"
 #include "trovik/ui/RoundedShapes.h"
 
 #include <JuceHeader.h>
@@ -102,6 +103,7 @@ private:
     juce::Point<float> dragPosition;
     DropTarget externalDrop;
     trovik::theme::RoundedShapes<juce::LookAndFeel_V4> menuLookAndFeel;
+    trovik::PopupMenuGuard menus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionStripComponent)
 };

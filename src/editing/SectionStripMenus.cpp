@@ -15,11 +15,11 @@ enum SectionMenuItem
     firstRepeatItem = 100 // + the repeat count
 };
 
-void showMenu (juce::PopupMenu menu, juce::Component& target, juce::Rectangle<int> screenArea, std::function<void (int)> handler)
+void showMenu (trovik::PopupMenuGuard& menus, juce::PopupMenu menu, juce::Component& target, juce::Rectangle<int> screenArea, std::function<void (int)> handler)
 {
     const auto options = trovik::PopupMenuPlacement::adjustOptions (
         juce::PopupMenu::Options().withTargetComponent (&target).withTargetScreenArea (screenArea));
-    menu.showMenuAsync (options, std::move (handler));
+    menus.show (std::move (menu), options, std::move (handler));
 }
 } // namespace
 
@@ -46,7 +46,7 @@ void SectionStripComponent::showOverflowMenu()
         menu.addItem ((int)k + 1, project.sections[(size_t)hidden[k]].name, true, hidden[k] == current);
 
     const auto buttonArea = juce::Rectangle<float> (layout.overflowX(), 0.0f, (float)SectionStripGeometry::overflowButtonWidth, (float)getHeight());
-    showMenu (std::move (menu), *this, localAreaToGlobal (buttonArea.getSmallestIntegerContainer()), makeOverflowMenuHandler (*this, std::move (hidden)));
+    showMenu (menus, std::move (menu), *this, localAreaToGlobal (buttonArea.getSmallestIntegerContainer()), makeOverflowMenuHandler (*this, std::move (hidden)));
 }
 
 std::function<void (int)> SectionStripComponent::makeOverflowMenuHandler (SectionStripComponent& strip, std::vector<int> hidden)
@@ -84,7 +84,7 @@ void SectionStripComponent::showSectionMenu (int section)
     auto menu = buildSectionMenu (section);
     menu.setLookAndFeel (&menuLookAndFeel);
     const auto repeats = isSection (section) ? project.sections[(size_t)section].repeatCount : 0;
-    showMenu (std::move (menu), *this, tabScreenArea (computeLayout(), section), makeSectionMenuHandler (*this, section, repeats));
+    showMenu (menus, std::move (menu), *this, tabScreenArea (computeLayout(), section), makeSectionMenuHandler (*this, section, repeats));
 }
 
 std::function<void (int)> SectionStripComponent::makeSectionMenuHandler (SectionStripComponent& strip, int section, int repeatCount)

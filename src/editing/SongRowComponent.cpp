@@ -205,9 +205,9 @@ void SongRowComponent::timerCallback()
     stopTimer();
 }
 
-int SongRowComponent::hitTest (juce::Point<int> point) const
+int SongRowComponent::chipIndexAt (juce::Point<int> point) const
 {
-    return SongRowGeometry::hitTest (getChainLength(), getHeight(), point);
+    return SongRowGeometry::chipIndexAt (getChainLength(), getHeight(), point);
 }
 
 void SongRowComponent::resetDrag()
@@ -223,7 +223,7 @@ void SongRowComponent::mouseMove (const juce::MouseEvent& e)
     if (dragging)
         return;
 
-    const auto hit = hitTest (e.getPosition());
+    const auto hit = chipIndexAt (e.getPosition());
     setMouseCursor (isChip (hit) ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     setHoverIndex (hit);
 }
@@ -237,7 +237,7 @@ void SongRowComponent::mouseExit (const juce::MouseEvent&)
 void SongRowComponent::mouseDown (const juce::MouseEvent& e)
 {
     const auto position = e.getPosition();
-    const auto hit = hitTest (position);
+    const auto hit = chipIndexAt (position);
     if (hit == getChainLength())
     {
         if (e.mods.isLeftButtonDown() && onAddPattern)

@@ -2,6 +2,7 @@
 
 #include "editing/RepeatCountButton.h"
 #include "engine/PatternData.h"
+#include "trovik/ui/PopupMenuGuard.h"
 #include "trovik/ui/RoundedShapes.h"
 
 #include <JuceHeader.h>
@@ -97,7 +98,7 @@ private:
     };
 
     bool isChip (int index) const noexcept { return index >= 0 && index < getChainLength(); }
-    int hitTest (juce::Point<int> point) const;
+    int chipIndexAt (juce::Point<int> point) const;
     juce::Viewport* enclosingViewport() const;
     void resetDrag();
     void scrollViewTo (juce::Viewport& viewport, int x);
@@ -122,6 +123,7 @@ private:
     bool dragOverSectionStrip = false;
     juce::Point<float> dragPosition;
     trovik::theme::RoundedShapes<juce::LookAndFeel_V4> menuLookAndFeel;
+    trovik::PopupMenuGuard menus;
     juce::OwnedArray<RepeatCountButton> repeatButtons;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SongRowComponent)

@@ -27,7 +27,7 @@ juce::Rectangle<int> repeatButtonBounds (int chip, int height)
     return {chip * pitch + 99, y, repeatButtonSize, repeatButtonSize};
 }
 
-int hitTest (int chipCount, int height, juce::Point<int> point)
+int chipIndexAt (int chipCount, int height, juce::Point<int> point)
 {
     if (point.y < 0 || point.y >= height)
         return -1;

@@ -16,7 +16,7 @@ juce::Rectangle<int> chipBounds (int chip, int height);
 juce::Rectangle<int> repeatButtonBounds (int chip, int height);
 
 /** The chip under the point, chipCount for the add slot (only while there is one), or -1. */
-int hitTest (int chipCount, int height, juce::Point<int> point);
+int chipIndexAt (int chipCount, int height, juce::Point<int> point);
 
 /** The position a chip dragged to x would be inserted at: before the first chip whose middle is
     right of x, else chipCount. */

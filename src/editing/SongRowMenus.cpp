@@ -39,7 +39,7 @@ void SongRowComponent::showChipMenu (int chip)
     menu.setLookAndFeel (&menuLookAndFeel);
     const auto options = trovik::PopupMenuPlacement::adjustOptions (
         juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (localAreaToGlobal (SongRowGeometry::chipBounds (chip, getHeight()))));
-    menu.showMenuAsync (options, makeChipMenuHandler (*this, chip));
+    menus.show (std::move (menu), options, makeChipMenuHandler (*this, chip));
 }
 
 std::function<void (int)> SongRowComponent::makeChipMenuHandler (SongRowComponent& row, int chip)
@@ -90,7 +90,7 @@ void SongRowComponent::showChainMenu (juce::Point<int> position)
     menu.addItem (chainDeleteAllItem, "Delete All");
     const auto options = trovik::PopupMenuPlacement::adjustOptions (
         juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (localAreaToGlobal (juce::Rectangle<int> (position.x, position.y, 1, 1))));
-    menu.showMenuAsync (options, makeChainMenuHandler (*this));
+    menus.show (std::move (menu), options, makeChainMenuHandler (*this));
 }
 
 std::function<void (int)> SongRowComponent::makeChainMenuHandler (SongRowComponent& row)

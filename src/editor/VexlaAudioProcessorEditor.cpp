@@ -211,6 +211,10 @@ VexlaAudioProcessorEditor::~VexlaAudioProcessorEditor()
     helpDialog.reset();
 
     allRowsExportButton.reset();
+    // Their menus draw with the editor's look, which goes before them.
+    rowExportButtons.clear();
+    for (auto* row : instrumentRows)
+        row->getSelector().hidePopup();
     individualExportToggle.reset();
     helpButton.reset();
     presetHistoryButton.reset();

@@ -25,6 +25,7 @@
 #include "trovik/ui/EditorScaling.h"
 #include "trovik/ui/KeyboardNavigationFocus.h"
 #include "trovik/ui/OpenGLRendering.h"
+#include "trovik/ui/PopupMenuGuard.h"
 #include "trovik/ui/PopupMenuPlacement.h"
 #include "trovik/ui/RoundedShapes.h"
 #include "trovik/ui/SmoothViewport.h"
@@ -480,6 +481,8 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> driftAttachment;
     SpeedSliderLookAndFeel speedSliderLookAndFeel;
     EditorButtonLookAndFeel editorButtonLookAndFeel;
+    /** The recent-presets menu, which draws with the editor's look: it goes first. */
+    trovik::PopupMenuGuard presetHistoryMenu;
     juce::Slider speedSlider;
     juce::Label speedLabel, speedValueLabel;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> speedAttachment;

@@ -17,8 +17,8 @@ void VexlaAudioProcessorEditor::showPresetHistory()
 
     juce::Component* target = presetHistoryButton != nullptr ? static_cast<juce::Component*> (presetHistoryButton.get()) : this;
     const auto options = trovik::PopupMenuPlacement::adjustOptions (juce::PopupMenu::Options().withTargetComponent (target));
-    menu.showMenuAsync (options, [editor = juce::Component::SafePointer<VexlaAudioProcessorEditor> (this)] (int result)
-                        {
+    presetHistoryMenu.show (std::move (menu), options, [editor = juce::Component::SafePointer<VexlaAudioProcessorEditor> (this)] (int result)
+                            {
                             // A dismissed menu (0) and an editor closed meanwhile do nothing.
                             if (editor != nullptr && result > 0)
                                 editor->applyRecentPresetChoice (result); });

@@ -254,8 +254,8 @@ void PresetSelectOverlay::showCategoryMenu()
 
     const auto options = trovik::PopupMenuPlacement::adjustOptions (
         juce::PopupMenu::Options().withTargetComponent (&categoryButton).withMinimumWidth (categoryButton.getWidth()));
-    menu.showMenuAsync (options, [overlay = juce::Component::SafePointer<PresetSelectOverlay> (this)] (int result)
-                        {
+    menus.show (std::move (menu), options, [overlay = juce::Component::SafePointer<PresetSelectOverlay> (this)] (int result)
+                {
                             if (overlay != nullptr)
                                 overlay->handleCategoryMenuResult (result); });
 }
@@ -283,8 +283,8 @@ void PresetSelectOverlay::showUserPatternMenu (int libraryIndex)
     menu.addItem (1, "Rename");
     menu.addItem (2, "Delete");
     const auto options = trovik::PopupMenuPlacement::adjustOptions (juce::PopupMenu::Options().withTargetComponent (patternButtons[card]));
-    menu.showMenuAsync (options, [overlay = juce::Component::SafePointer<PresetSelectOverlay> (this), libraryIndex] (int result)
-                        {
+    menus.show (std::move (menu), options, [overlay = juce::Component::SafePointer<PresetSelectOverlay> (this), libraryIndex] (int result)
+                {
                             if (overlay != nullptr)
                                 overlay->handleUserPatternMenuResult (libraryIndex, result); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trovik/ui/PopupMenuGuard.h"
 #include "trovik/ui/RoundedShapes.h"
 #include "trovik/ui/SmoothViewport.h"
 
@@ -168,6 +169,7 @@ public:
     // The looks come first so that they outlive the children that use them.
     BrowserButtonLookAndFeel browserButtonLookAndFeel;
     trovik::theme::RoundedShapes<juce::LookAndFeel_V4> menuLookAndFeel;
+    trovik::PopupMenuGuard menus;
     CategoryButton categoryButton;
     juce::TextButton recentButton{"Recent"};
     juce::TextButton cancelButton{"Cancel"};

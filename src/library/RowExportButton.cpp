@@ -73,8 +73,8 @@ void RowExportButton::showExportOptionsMenu (bool holdNotes)
     const auto options = trovik::PopupMenuPlacement::adjustOptions (
         juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (getScreenBounds()));
     juce::Component::SafePointer<RowExportButton> button (this);
-    menu.showMenuAsync (options, [button, holdNotes] (int choice)
-                        {
+    menus.show (std::move (menu), options, [button, holdNotes] (int choice)
+                {
                             if (button != nullptr && choice != 0)
                                 button->runExportOption (choice, holdNotes); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trovik/files/FileDragController.h"
+#include "trovik/ui/PopupMenuGuard.h"
 
 #include <JuceHeader.h>
 
@@ -46,6 +47,8 @@ private:
     std::function<void (const juce::String&)> onHover;
     trovik::FileDragController dragController;
     std::unique_ptr<juce::Drawable> icon;
+    /** Its menu draws with the look-and-feel inherited from the window. */
+    trovik::PopupMenuGuard menus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RowExportButton)
 };

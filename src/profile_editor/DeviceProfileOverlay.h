@@ -14,6 +14,7 @@
 #include "profile_editor/SoundNameLabel.h"
 #include "profile_editor/SoundSelectButton.h"
 #include "profiles/DeviceProfile.h"
+#include "trovik/ui/PopupMenuGuard.h"
 #include "trovik/ui/SmoothViewport.h"
 
 #include <JuceHeader.h>
@@ -163,6 +164,9 @@ private:
     // Sound cards and row controls
     void rebuildVariantControls();
     void buildSoundCard (int k);
+    /** The theme's part of a sound's name field: background, outline and the empty-field hint. The
+        row's colour for the text comes with each refresh. */
+    static void styleSoundNameEditor (DraftNameEditor& editor);
     void refreshSoundCards();
     bool commitRowFields (int row, bool reportErrors);
     void fillRowFields (int row);
@@ -259,6 +263,8 @@ private:
     juce::Array<juce::WeakReference<juce::Component>> themedButtons, themedLabels;
     bool statusIsError = false;
     KitTooltipWindow tooltipWindow{*this, 500};
+    /** The kit menu draws with the look-and-feel inherited from the window. */
+    trovik::PopupMenuGuard menus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceProfileOverlay)
 };

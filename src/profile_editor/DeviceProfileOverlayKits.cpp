@@ -232,8 +232,8 @@ void DeviceProfileOverlay::showKitContextMenu (const juce::String& kitIdForMenu,
                              .withTargetScreenArea (screenArea)
                              .withMinimumWidth (140);
     juce::Component::SafePointer<DeviceProfileOverlay> self (this);
-    menu.showMenuAsync (trovik::PopupMenuPlacement::adjustOptions (options), [self, kitId] (int result)
-                        {
+    menus.show (std::move (menu), trovik::PopupMenuPlacement::adjustOptions (options), [self, kitId] (int result)
+                {
                             if (self != nullptr)
                                 self->kitMenuChosen (kitId, result); });
 }

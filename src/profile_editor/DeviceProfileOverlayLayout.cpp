@@ -215,6 +215,8 @@ void DeviceProfileOverlay::applyTheme()
     setTextColours (deleteButton, trovik::theme::readableRed());
 
     trovik::theme::styleTextEditor (nameEditor);
+    for (auto& card : soundCards)
+        styleSoundNameEditor (card->soundNameEditor);
     for (int k = 0; k < KitOverlayLayout::rowCount; ++k)
     {
         styleComboBox (rows[(size_t)k].channelBox);

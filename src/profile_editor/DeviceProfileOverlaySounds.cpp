@@ -82,6 +82,12 @@ void DeviceProfileOverlay::rebuildVariantControls()
     refreshSoundCards();
 }
 
+void DeviceProfileOverlay::styleSoundNameEditor (DraftNameEditor& editor)
+{
+    trovik::theme::styleTextEditor (editor);
+    editor.setTextToShowWhenEmpty ("Optional sound name", trovik::theme::roleColour (trovik::theme::role::subtext1));
+}
+
 void DeviceProfileOverlay::buildSoundCard (int k)
 {
     const juce::String n (k);
@@ -124,8 +130,7 @@ void DeviceProfileOverlay::buildSoundCard (int k)
     editor.setBorder ({1, 1, 1, 1});
     editor.setIndents (4, 0);
     editor.setJustification (juce::Justification::centredLeft);
-    trovik::theme::styleTextEditor (editor);
-    editor.setTextToShowWhenEmpty ("Optional sound name", trovik::theme::roleColour (trovik::theme::role::subtext1));
+    styleSoundNameEditor (editor);
     editor.onUndoRedoKey = [this] (const juce::KeyPress& key)
     { return keyPressed (key); };
     editor.onTextChange = [this, k]
@@ -243,7 +248,7 @@ void DeviceProfileOverlay::refreshSoundCards()
         auto& editor = card.soundNameEditor;
         editor.setReadOnly (recording);
         editor.setDescription ("Sound name for MIDI " + n + ". Press Return to finish editing; Save keeps the kit changes.");
-        editor.setColour (juce::TextEditor::textColourId, colour);
+        editor.applyColourToAllText (colour);
         editor.setColour (juce::TextEditor::outlineColourId, colour.withAlpha ((juce::uint8)0x73));
         editor.setColour (juce::TextEditor::focusedOutlineColourId, colour);
         editor.setColour (juce::TextEditor::highlightColourId, colour.withAlpha ((juce::uint8)0x4C));

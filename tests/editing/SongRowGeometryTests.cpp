@@ -9,17 +9,17 @@ using namespace SongRowGeometry;
 
 TEST (SongRowGeometry, TheAddSlotFollowsTheLastChipUntilTheChainIsFull)
 {
-    EXPECT_EQ (hitTest (15, 30, {1920, 0}), 15);
-    EXPECT_EQ (hitTest (15, 30, {1945, 29}), 15);
-    EXPECT_EQ (hitTest (15, 30, {1946, 10}), -1);
-    EXPECT_EQ (hitTest (16, 30, {2048, 10}), -1);
-    EXPECT_EQ (hitTest (16, 30, {1920, 10}), 15);
+    EXPECT_EQ (chipIndexAt (15, 30, {1920, 0}), 15);
+    EXPECT_EQ (chipIndexAt (15, 30, {1945, 29}), 15);
+    EXPECT_EQ (chipIndexAt (15, 30, {1946, 10}), -1);
+    EXPECT_EQ (chipIndexAt (16, 30, {2048, 10}), -1);
+    EXPECT_EQ (chipIndexAt (16, 30, {1920, 10}), 15);
 
-    EXPECT_EQ (hitTest (3, 30, {123, 10}), 0);
-    EXPECT_EQ (hitTest (3, 30, {124, 10}), -1); // the gap between chips
-    EXPECT_EQ (hitTest (3, 30, {128, 10}), 1);
-    EXPECT_EQ (hitTest (3, 30, {10, 30}), -1);
-    EXPECT_EQ (hitTest (0, 30, {0, 0}), 0);
+    EXPECT_EQ (chipIndexAt (3, 30, {123, 10}), 0);
+    EXPECT_EQ (chipIndexAt (3, 30, {124, 10}), -1); // the gap between chips
+    EXPECT_EQ (chipIndexAt (3, 30, {128, 10}), 1);
+    EXPECT_EQ (chipIndexAt (3, 30, {10, 30}), -1);
+    EXPECT_EQ (chipIndexAt (0, 30, {0, 0}), 0);
 }
 
 TEST (SongRowGeometry, ADropMovesTheChipUnlessItLandsOnItsOwnPlace)

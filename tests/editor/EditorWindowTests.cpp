@@ -1,8 +1,13 @@
+#include "editor/EditorCallbacksTestAccess.h"
+#include "editor/EditorTimerTestAccess.h"
+#include "editor/ProcessorSelection.h"
 #include "editor/VexlaAudioProcessorEditor.h"
+#include "profile_editor/KitOverlayTestAccess.h"
 #include "support/ChildProcessEntry.h"
 #include "support/GuiSession.h"
 #include "support/MessageLoop.h"
 #include "support/WindowTest.h"
+#include "trovik/files/StandardErrorCapture.h"
 #include "trovik/ui/ThemePicker.h"
 
 #include <gtest/gtest.h>
@@ -130,5 +135,70 @@ TEST_F (EditorClosingWindow, WithTheDisplayMenuOpen)
     editor.reset();
     vexla::test::runMessageLoopFor (300);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+// Every menu the window opens draws with a look the window owns; JUCE asserts "LookAndFeel deleted
+// while still in use" unless the menu is dismissed before the window's parts go.
+TEST_F (EditorClosingWindow, WithAnyOfItsMenusOpen)
+{
+    using Editor = VexlaAudioProcessorEditor;
+    struct Case
+    {
+        const char* menu;
+        std::function<void (Editor&)> open;
+    };
+    const Case cases[] = {
+        {"section tab", [] (Editor& e)
+         { findChildOfType<SectionStripComponent> (e)->showSectionMenu (0); }},
+        {"chip", [] (Editor& e)
+         { findChildOfType<SongRowComponent> (e)->showChipMenu (0); }},
+        {"chain", [] (Editor& e)
+         { findChildOfType<SongRowComponent> (e)->showChainMenu ({4, 4}); }},
+        {"repeat count", [] (Editor& e)
+         { findChildOfType<RepeatCountButton> (e)->showRepeatMenu(); }},
+        {"recent patterns", [this] (Editor& e)
+         {
+             ProcessorSelection::rememberRecentPreset (processor, 0);
+             EditorCallbacksTestAccess::showPresetHistory (e);
+         }},
+        {"pattern browser category", [] (Editor& e)
+         { findChildOfType<PresetSelectOverlay> (e)->showCategoryMenu(); }},
+        {"row export", [] (Editor& e)
+         { EditorTimerTestAccess::rowExportButton (e, 0).showExportOptionsMenu (false); }},
+        {"kit list", [] (Editor& e)
+         {
+             EditorCallbacksTestAccess::openKitBrowser (e);
+             KitOverlayTestAccess::showKitMenu (EditorTimerTestAccess::kitOverlay (e));
+         }},
+        {"row sound", [] (Editor& e)
+         { findChildOfType<InstrumentRowComponent> (e)->getSelector().showPopup(); }},
+    };
+
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.menu);
+        if (editor == nullptr)
+        {
+            editor.reset (processor.createEditor());
+            ASSERT_TRUE (show (*editor));
+        }
+        c.open (dynamic_cast<Editor&> (*editor));
+        ASSERT_TRUE (vexla::test::runMessageLoopUntil ([&]
+                                                       { return modal.getNumModalComponents() > 0; },
+                                                       5000));
+        vexla::test::runMessageLoopFor (100);
+
+        juce::StringArray messages;
+        {
+            vexla::test::StandardErrorCapture standardError;
+            editor.reset();
+            messages = standardError.lines();
+        }
+        EXPECT_EQ (modal.getNumModalComponents(), 0) << "the menu is dismissed with the window";
+        EXPECT_FALSE (messages.joinIntoString ("\n").contains ("juce_LookAndFeel.cpp")) << messages.joinIntoString ("\n");
+        vexla::test::runMessageLoopFor (200);
+        ASSERT_EQ (modal.getNumModalComponents(), 0);
+    }
 }
 } // namespace

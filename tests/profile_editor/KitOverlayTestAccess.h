@@ -27,6 +27,8 @@ struct KitOverlayTestAccess
     static Overlay::DraftNameEditor& nameEditor (Overlay& o) { return o.nameEditor; }
     static juce::Colour rowAccentColour (Overlay& o, int k) { return o.rowAccentColour (k); }
     static DeviceProfileBrowser& kitBrowser (Overlay& o) { return o.browser; }
+    /** Opens the kit list's menu on the kit selected there. */
+    static void showKitMenu (Overlay& o) { o.showKitContextMenu (o.browser.getSelectedKitId(), o.getScreenBounds().withSize (1, 1)); }
     static DeviceProfiles::DeviceProfile& draft (Overlay& o) { return o.draft; }
     static DeviceProfiles::DeviceProfile& loadedProfile (Overlay& o) { return o.loadedProfile; }
     static std::optional<DeviceProfiles::DeviceProfile>& selectedProfile (Overlay& o) { return o.selectedProfile; }

@@ -1,4 +1,6 @@
 #include "KitSoundsFixture.h"
+#include "trovik/ui/ThemeColours.h"
+#include "trovik/ui/ThemeState.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,44 @@ TEST (KitSoundCards, CardsAreOnlyAppendedAndHiddenBeyondTheRow)
     ASSERT_EQ (cards.size(), 5u);
     EXPECT_EQ (cards[3].get(), fourth) << "the hidden card is shown again, not rebuilt";
     EXPECT_TRUE (cards[4]->isVisible());
+}
+
+TEST (KitSoundCards, AThemeChangeRestylesTheNameFieldsOfCardsAlreadyBuilt)
+{
+    namespace theme = trovik::theme;
+    const auto countPixels = [] (const juce::Image& image, juce::Colour colour)
+    {
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                count += image.getPixelAt (x, y) == colour ? 1 : 0;
+        return count;
+    };
+
+    theme::applySelection ({0, 0}, true);
+    const auto darkHint = theme::roleColour (theme::role::subtext1);
+    RecordingOverlay r;
+    auto kit = plainKit();
+    kit.instruments[0] = rowOf ({36, 35}, 0);
+    r.load (kit);
+    ASSERT_EQ (Sounds::cards (*r).size(), 2u);
+
+    theme::applySelection ({0, 1}, true);
+    r.overlay->sendLookAndFeelChange(); // as the window passes a theme change on
+    const auto hint = theme::roleColour (theme::role::subtext1);
+    ASSERT_NE (hint, darkHint);
+
+    for (auto& card : Sounds::cards (*r))
+    {
+        auto& editor = card->soundNameEditor;
+        EXPECT_EQ (editor.findColour (juce::TextEditor::backgroundColourId), theme::roleColour (theme::role::mantle));
+        editor.setText ({}, false);
+        editor.setBounds (0, 0, 200, 24);
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+        EXPECT_GT (countPixels (image, hint), 0) << "the hint in the light theme's colour";
+        EXPECT_EQ (countPixels (image, darkHint), 0) << "no trace of the dark theme's hint";
+    }
+    theme::applySelection ({0, 0}, true);
 }
 
 TEST (KitSoundCards, RenamingReachesTheDraftAtEveryKeystrokeAndTheSharedDrum)

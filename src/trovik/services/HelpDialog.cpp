@@ -79,9 +79,9 @@ HelpDialog::HelpDialog (HelpDialogConfig configToUse)
             onClose();
     };
 
-    setupIcon (websiteButton, "Open Trovik website", services::makerPages::home());
-    setupIcon (discordButton, "Join Trovik on Discord", services::makerPages::communityInvitation());
-    setupIcon (emailButton, "Contact TROVIK support", {});
+    setupLinkIcon (websiteButton, "Open Trovik website", services::makerPages::home());
+    setupLinkIcon (discordButton, "Join Trovik on Discord", services::makerPages::communityInvitation());
+    setupIcon (emailButton, "Contact TROVIK support");
     emailButton.onClick = [this]
     {
         if (onContactSupport)
@@ -89,8 +89,7 @@ HelpDialog::HelpDialog (HelpDialogConfig configToUse)
         else
             services::openInBrowser (services::makerPages::contact());
     };
-    setupIcon (documentationButton, "Open " + config.productName + " user guide", config.guideUrl);
-    documentationButton.setVisible (config.guideUrl.isNotEmpty());
+    setupLinkIcon (documentationButton, "Open " + config.productName + " user guide", config.guideUrl);
 
     applyColours();
 }
@@ -103,17 +102,21 @@ HelpDialog::~HelpDialog()
     setLookAndFeel (nullptr);
 }
 
-void HelpDialog::setupIcon (juce::DrawableButton& button, const juce::String& tooltip, const juce::String& link)
+void HelpDialog::setupIcon (juce::DrawableButton& button, const juce::String& tooltip)
 {
     button.setTooltip (tooltip);
     button.setEdgeIndent (2);
     button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    button.onClick = [link]
-    {
-        if (link.isNotEmpty())
-            services::openInBrowser (link);
-    };
     addAndMakeVisible (button);
+}
+
+void HelpDialog::setupLinkIcon (juce::DrawableButton& button, const juce::String& tooltip, const juce::String& link)
+{
+    setupIcon (button, tooltip);
+    button.onClick = [link]
+    { services::openInBrowser (link); };
+    // A link without an address would do nothing: its icon hides.
+    button.setVisible (link.isNotEmpty());
 }
 
 void HelpDialog::setUpdateInfo (const juce::String& latestVersion, const juce::String& downloadUrl)

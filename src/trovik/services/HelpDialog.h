@@ -63,7 +63,9 @@ public:
 private:
     friend struct HelpDialogTestAccess;
 
-    void setupIcon (juce::DrawableButton& button, const juce::String& tooltip, const juce::String& link);
+    void setupIcon (juce::DrawableButton& button, const juce::String& tooltip);
+    /** An icon that opens the link; hidden when the link is empty. */
+    void setupLinkIcon (juce::DrawableButton& button, const juce::String& tooltip, const juce::String& link);
     void applyColours();
     void layoutContent();
 

@@ -24,8 +24,7 @@ DisplayMenu::DisplayMenu (EditorScaling& scalingToOffer, ThemeMenu& menu, OpenGL
 DisplayMenu::~DisplayMenu()
 {
     theme::removeListener (this);
-    if (menuOpen)
-        juce::PopupMenu::dismissAllActiveMenus();
+    menus.dismiss();
     if (auto* holder = themeButton.getParentComponent())
         holder->removeChildComponent (&themeButton);
 }
@@ -52,16 +51,13 @@ void DisplayMenu::showMenu()
                                                                 .withStandardItemHeight (24));
     auto menu = buildMenu();
     menu.setLookAndFeel (&menuLookAndFeel);
-    menuOpen = true;
+    menus.show (std::move (menu), options, [button = juce::Component::SafePointer<DisplayMenu> (this)] (int result)
+                {
+                    if (button == nullptr)
+                        return;
+                    button->applyMenuResult (result);
+                    button->repaint(); });
     repaint();
-
-    menu.showMenuAsync (options, [button = juce::Component::SafePointer<DisplayMenu> (this)] (int result)
-                        {
-                            if (button == nullptr)
-                                return;
-                            button->menuOpen = false;
-                            button->applyMenuResult (result);
-                            button->repaint(); });
 }
 
 void DisplayMenu::applyMenuResult (int itemId)
@@ -100,7 +96,7 @@ void DisplayMenu::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     if (headerMode)
     {
-        if (down || highlighted || menuOpen)
+        if (down || highlighted || menus.isOpen())
         {
             const auto surface1 = theme::roleColour (theme::role::surface1);
             g.setColour (surface1);

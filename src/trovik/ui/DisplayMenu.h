@@ -3,6 +3,7 @@
 #include "trovik/ui/EditorScaling.h"
 #include "trovik/ui/FocusRingButton.h"
 #include "trovik/ui/OpenGLRendering.h"
+#include "trovik/ui/PopupMenuGuard.h"
 #include "trovik/ui/ThemeButton.h"
 #include "trovik/ui/ThemeListener.h"
 #include "trovik/ui/ThemeMenuLookAndFeel.h"
@@ -41,7 +42,7 @@ public:
     void attachToHeader();
 
     ThemeButton& getThemeButton() { return themeButton; }
-    bool isMenuOpen() const { return menuOpen; }
+    bool isMenuOpen() const { return menus.isOpen(); }
     bool isInHeader() const { return headerMode; }
 
     void themeChanged() override;
@@ -54,8 +55,8 @@ private:
     ThemeMenu& themeMenu;
     OpenGLRendering* openGL = nullptr;
     ThemeMenuLookAndFeel menuLookAndFeel;
+    PopupMenuGuard menus;
     ThemeButton themeButton;
-    bool menuOpen = false;
     bool headerMode = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayMenu)

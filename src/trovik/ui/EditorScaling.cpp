@@ -65,8 +65,7 @@ EditorScaling::EditorScaling (juce::Component& editorToScale, juce::ComponentBou
 EditorScaling::~EditorScaling()
 {
     stopTimer();
-    if (menuOpen)
-        juce::PopupMenu::dismissAllActiveMenus();
+    menus.dismiss();
     savePendingChange();
 }
 
@@ -206,18 +205,15 @@ void EditorScaling::showMenu()
     menuLookAndFeel.menuFont = lookAndFeel.getPopupMenuFont();
 
     menu.setLookAndFeel (&menuLookAndFeel);
-    menuOpen = true;
 
     const auto options = PopupMenuPlacement::adjustOptions (juce::PopupMenu::Options()
                                                                 .withTargetComponent (this)
                                                                 .withMaximumNumColumns (1)
                                                                 .withStandardItemHeight (24));
-    menu.showMenuAsync (options, [button = juce::Component::SafePointer<EditorScaling> (this)] (int result)
-                        {
-                            if (button == nullptr)
-                                return;
-                            button->menuOpen = false;
-                            button->applyMenuResult (result); });
+    menus.show (std::move (menu), options, [button = juce::Component::SafePointer<EditorScaling> (this)] (int result)
+                {
+                    if (button != nullptr)
+                        button->applyMenuResult (result); });
 }
 
 void EditorScaling::savePendingChange()

@@ -2,6 +2,7 @@
 
 #include "trovik/ui/EditorScalingConfig.h"
 #include "trovik/ui/FocusRingButton.h"
+#include "trovik/ui/PopupMenuGuard.h"
 #include "trovik/ui/SettingsStore.h"
 
 #include <JuceHeader.h>
@@ -55,14 +56,14 @@ public:
     int getLogicalHeight() const { return logicalHeight; }
     bool isScaleStored() const { return scaleStored; }
     bool hasPendingChange() const { return dirty; }
-    bool isMenuOpen() const { return menuOpen; }
+    bool isMenuOpen() const { return menus.isOpen(); }
 
 private:
     void timerCallback() override;
     void applyConstrainerLimits();
 
     MenuLookAndFeel menuLookAndFeel;
-    bool menuOpen = false;
+    PopupMenuGuard menus;
     juce::Component& editor;
     juce::ComponentBoundsConstrainer& constrainer;
     SettingsStore settings;

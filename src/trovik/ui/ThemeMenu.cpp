@@ -39,8 +39,6 @@ ThemeMenu::ThemeMenu (juce::String settingsFolderToUse,
 ThemeMenu::~ThemeMenu()
 {
     theme::removeListener (this);
-    if (menuOpen)
-        juce::PopupMenu::dismissAllActiveMenus();
 }
 
 void ThemeMenu::showMenuFor (juce::Component& target)
@@ -53,8 +51,7 @@ void ThemeMenu::showMenuFor (juce::Component& target)
             .withStandardItemHeight (standardItemHeight));
     auto menu = buildMenuFor (options);
     menu.setLookAndFeel (&menuLookAndFeel);
-    menuOpen = true;
-    menu.showMenuAsync (options, makeResultHandler (*this));
+    menus.show (std::move (menu), options, makeResultHandler (*this));
 }
 
 juce::PopupMenu
@@ -129,7 +126,6 @@ std::function<void (int)> ThemeMenu::makeResultHandler (ThemeMenu& menu)
 
 void ThemeMenu::handleMenuResult (int itemId)
 {
-    menuOpen = false;
     auto chosen = theme::getState().selection;
     if (itemId >= firstModeItemId && itemId < firstModeItemId + modeCount)
         chosen.mode = itemId - firstModeItemId;

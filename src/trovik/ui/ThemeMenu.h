@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trovik/ui/FocusRingButton.h"
+#include "trovik/ui/PopupMenuGuard.h"
 #include "trovik/ui/SettingsStore.h"
 #include "trovik/ui/ThemeMenuLookAndFeel.h"
 #include "trovik/ui/ThemeState.h"
@@ -58,7 +59,7 @@ public:
     {
         return menuLookAndFeel;
     }
-    bool isMenuOpen() const noexcept { return menuOpen; }
+    bool isMenuOpen() const noexcept { return menus.isOpen(); }
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
     void themeChanged() override;
@@ -72,7 +73,7 @@ private:
     juce::String settingsFolder;
     juce::File baseFolder;
     ThemeMenuLookAndFeel menuLookAndFeel;
-    bool menuOpen = false;
+    PopupMenuGuard menus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThemeMenu)
 };

@@ -11,6 +11,8 @@ struct HelpDialogTestAccess
     static juce::TextButton& closeButton (HelpDialog& d) { return d.closeButton; }
     static juce::DrawableButton& documentationButton (HelpDialog& d) { return d.documentationButton; }
     static juce::DrawableButton& emailButton (HelpDialog& d) { return d.emailButton; }
+    static juce::DrawableButton& websiteButton (HelpDialog& d) { return d.websiteButton; }
+    static juce::DrawableButton& discordButton (HelpDialog& d) { return d.discordButton; }
     static juce::Viewport& viewport (HelpDialog& d) { return d.viewport; }
 
     static juce::HyperlinkButton& downloadLink (HelpDialog& d) { return d.content.downloadLink; }

@@ -1,5 +1,6 @@
 #include "HelpDialogTestAccess.h"
 #include "support/MessageLoop.h"
+#include "trovik/services/ServiceEndpoints.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,15 @@ TEST_F (HelpDialogTest, WithoutAGuideTheDocumentationIconHides)
     config.guideUrl = {};
     HelpDialog noGuide (config);
     EXPECT_FALSE (Access::documentationButton (noGuide).isVisible());
+}
+
+TEST_F (HelpDialogTest, TheMakersPageIconsShowOnlyWhenTheBuildNamesTheService)
+{
+    // The default build names no service: its pages have no address and their icons would do nothing.
+    const bool hasService = trovik::services::getServiceBaseUrl().isNotEmpty();
+    EXPECT_EQ (Access::websiteButton (dialog).isVisible(), hasService);
+    EXPECT_EQ (Access::discordButton (dialog).isVisible(), hasService);
+    EXPECT_TRUE (Access::emailButton (dialog).isVisible()) << "support is reached through the dialog's own form";
 }
 
 TEST_F (HelpDialogTest, AClickedLinkReachesTheOpenerAsItsOneArgument)
