@@ -312,6 +312,9 @@ private:
     void selectSectionFromOutside (int section);
     void moveSection (int from, int insertIndex);
     void addSection();
+    /** True, with a status message, when a song of this many sections has no room for another:
+        a project file holds no more. */
+    bool refuseAnotherSection (size_t sectionCount);
     void renameSection (int section);
     void duplicateSection (int section);
     void clearSectionToOnePattern (int section);
