@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the test suite with ThreadSanitizer into build/tsan and runs the tests in which an
-# audio-thread reader races the editor or the host's saves, the assistant's applies and kit switches
-# (or the tests matching the filter given as $1).
+# audio-thread reader races the editor or the host's saves, the assistant's applies and kit switches,
+# and in which a host restores while the editor edits (or the tests matching the filter given as $1).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 filter="${1:-*WhileTheEditorEdits*:ProcessorConcurrency.*}"
@@ -15,5 +15,6 @@ cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DVEXLA_SANITIZE
     -DVEXLA_BUILD_BENCHMARKS=OFF "${launcher[@]}"
 HOME="$test_home" cmake --build "$root/build/tsan" --parallel "$(nproc)" --target vexla_tests
 
+# Some of them build the editor: a private X server, never the caller's screen.
 HOME="$test_home" TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
-    "$root/build/tsan/tests/vexla_tests" --gtest_filter="$filter"
+    xvfb-run -a -s "-screen 0 1600x1200x24" "$root/build/tsan/tests/vexla_tests" --gtest_filter="$filter"

@@ -13,10 +13,10 @@ namespace Vexla
 {
 namespace
 {
-constexpr int maxSections = 32;
+constexpr int maxSections = maxPortableSections;
 constexpr int rowStepCount = 16;
 constexpr int maxRowBytes = 256;
-constexpr int maxNameBytes = 256;
+constexpr int maxNameBytes = maxPortableNameBytes;
 
 const juce::String sectionCountMessage{"Portable Vexla projects require 1 to 32 sections"};
 const juce::String patternCountMessage{"Each Vexla section requires 1 to 16 patterns"};

@@ -6,6 +6,14 @@
 
 namespace Vexla
 {
+/** The most sections a portable project holds; the window adds no more, so that its song can
+    always be saved. */
+inline constexpr int maxPortableSections = 32;
+
+/** The longest section or pattern name of a portable project, in UTF-8 bytes; the window's name
+    prompt takes no longer name. */
+inline constexpr int maxPortableNameBytes = 256;
+
 /** The strict check of a portable project (the song as outside tools exchange it, without any
     output routing): ok, or a failure with the message of the first rule it breaks. No side
     effects. */

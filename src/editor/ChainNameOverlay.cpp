@@ -1,5 +1,6 @@
 #include "editor/ChainNameOverlay.h"
 
+#include "bridge/PortableProject.h"
 #include "editor/OverlayCard.h"
 #include "trovik/ui/ThemeColours.h"
 #include "trovik/ui/ThemeState.h"
@@ -100,6 +101,12 @@ void VexlaAudioProcessorEditor::ChainNameOverlay::submit()
     if (name.isEmpty())
     {
         showError ("Name cannot be empty.");
+        return;
+    }
+    // Section and pattern names end up in project files, which hold no longer name.
+    if ((int)name.getNumBytesAsUTF8() > Vexla::maxPortableNameBytes)
+    {
+        showError ("Name is too long.");
         return;
     }
     const auto category = categoryBox.getText().trim();

@@ -3,7 +3,8 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
 /** The in-window name prompt: one name (renaming a section or a pattern of the chain), or a name
-    and a category (saving or renaming a user pattern). Names and categories are passed on trimmed. */
+    and a category (saving or renaming a user pattern). Names and categories are passed on trimmed;
+    an empty name, or one longer than a project file takes, is refused on the card. */
 class VexlaAudioProcessorEditor::ChainNameOverlay : public juce::Component
 {
 public:

@@ -8,6 +8,7 @@
 #include "editor/HelpComponent.h"
 #include "editor/PlayheadProgress.h"
 #include "editor/StatusLine.h"
+#include "engine/PatternLibrary.h"
 #include "engine/UndoHistory.h"
 #include "library/KeyboardFocusMouseListener.h"
 #include "library/PresetSelectOverlay.h"
@@ -266,11 +267,11 @@ private:
     /** The chooser's title where the chosen pattern becomes a whole chain. */
     static inline const juce::String chooseOnePatternTitle{"Choose One Pattern"};
     void confirmDeleteUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote);
-    void deleteUserPattern (const juce::String& name, const juce::String& category, int mode, const juce::String& headerNote);
+    void deleteUserPattern (const Vexla::ChosenUserPattern& chosen, int mode, const juce::String& headerNote);
     void renameUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote);
     /** The rename prompt's confirm step. */
-    void renameUserPattern (const juce::String& oldName, const juce::String& oldCategory, const juce::String& newName,
-                            const juce::String& newCategory, int mode, const juce::String& headerNote);
+    void renameUserPattern (const Vexla::ChosenUserPattern& chosen, const juce::String& newName, const juce::String& newCategory,
+                            int mode, const juce::String& headerNote);
     /** The library index of the pattern current where the chooser opens, -1 when none. */
     int currentLibraryPatternIndex();
     /** After the user patterns changed: library indices moved, so the recent list and a selection
@@ -312,6 +313,9 @@ private:
     void selectSectionFromOutside (int section);
     void moveSection (int from, int insertIndex);
     void addSection();
+    /** True, with a status message, when a song of this many sections has no room for another:
+        a project file holds no more. */
+    bool refuseAnotherSection (size_t sectionCount);
     void renameSection (int section);
     void duplicateSection (int section);
     void clearSectionToOnePattern (int section);

@@ -115,11 +115,16 @@ void VexlaAudioProcessorEditor::dropChipInGap (int chip, int insertIndex)
         return;
     const auto pattern = song.sections[(size_t)source].sequence[(size_t)chip];
 
-    beginSectionEdit();
-    chipBasePatterns.clear();
+    // A chip that leaves its section empty takes the section's place: only the count after counts.
+    const auto countBefore = song.sections.size();
     SectionEdits::ChipLanding landing;
     if (!SectionEdits::sendChipToNewSection (song, chip, insertIndex, landing))
         return;
+    if (song.sections.size() > countBefore && refuseAnotherSection (countBefore))
+        return;
+
+    beginSectionEdit();
+    chipBasePatterns.clear();
     chipBasePatterns[{landing.section, landing.chip}] = pattern;
     processor.editEngine.setProject (std::move (song));
     {

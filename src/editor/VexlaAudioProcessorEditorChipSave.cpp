@@ -50,20 +50,23 @@ void VexlaAudioProcessorEditor::saveChipPattern (int chip, const juce::String& c
     if (file.status == Vexla::UserPatternFile::Status::unreadable)
         return failed();
 
+    // One pattern per name: a save replaces the pattern of its name in any letter case.
     auto& patterns = file.patterns;
     const auto same = std::find_if (patterns.begin(), patterns.end(), [&] (const Vexla::PatternData& existing)
-                                    { return Vexla::patternMatches (existing, name, category); });
-    if (same != patterns.end())
-        *same = pattern;
-    else
-        patterns.push_back (pattern);
+                                    { return Vexla::userPatternMatches (existing, name, category); });
+    const auto place = same != patterns.end() ? (int)std::distance (patterns.begin(), same) : -1;
+    const auto expectedCount = patterns.size() + (place < 0 ? 1 : 0);
+    Vexla::placeUserPattern (patterns, std::move (pattern), place);
     if (!Vexla::writeUserPatterns (patterns))
         return failed();
 
+    // Others of its name that were dropped move the later library indices.
+    if (patterns.size() != expectedCount)
+        forgetMovedUserPatternIndices();
+    processor.reloadPatternLibrary();
     auto& engine = processor.editEngine;
-    engine.loadPatternLibrary();
     const auto saved = std::any_of (engine.userPatternIndices.begin(), engine.userPatternIndices.end(), [&] (int index)
-                                    { return index < (int)engine.library.size() && Vexla::patternMatches (engine.library[(size_t)index], name, category); });
+                                    { return index < (int)engine.library.size() && Vexla::userPatternMatches (engine.library[(size_t)index], name, category); });
     if (!saved)
         return failed();
     showTimedStatus ("Status: User pattern saved - " + name, trovik::theme::readableGreen());

@@ -10,6 +10,8 @@
 #include "library/PresetCatalogue.h"
 #include "trovik/ui/ThemeColours.h"
 
+#include <optional>
+
 // The pattern chooser: opening the browser with a fresh catalogue, and the user-pattern actions
 // offered on its cards.
 
@@ -23,17 +25,25 @@ int categoryNamed (const PresetSelectOverlay& browser, const juce::String& name)
     return -1;
 }
 
-/** The user pattern at a library index, or null for any other index. */
-const Vexla::PatternData* userPatternAt (const PatternEngine& engine, int libraryIndex)
-{
-    if (libraryIndex < 0 || libraryIndex >= (int)engine.library.size() || engine.userPatternIndices.count (libraryIndex) == 0)
-        return nullptr;
-    return &engine.library[(size_t)libraryIndex];
-}
-
 juce::String trimmedText (const std::string& text)
 {
     return juce::String::fromUTF8 (text.data(), (int)text.size()).trim();
+}
+
+/** The user pattern at a library index as the user chose it; none for any other index or a
+    pattern whose trimmed name or category is empty. */
+std::optional<Vexla::ChosenUserPattern> chosenUserPattern (const PatternEngine& engine, int libraryIndex)
+{
+    const auto& users = engine.userPatternIndices;
+    const auto at = users.find (libraryIndex);
+    if (at == users.end() || libraryIndex < 0 || libraryIndex >= (int)engine.library.size())
+        return std::nullopt;
+
+    const auto& pattern = engine.library[(size_t)libraryIndex];
+    Vexla::ChosenUserPattern chosen{(int)std::distance (users.begin(), at), trimmedText (pattern.name), trimmedText (pattern.section)};
+    if (chosen.name.isEmpty() || chosen.section.isEmpty())
+        return std::nullopt;
+    return chosen;
 }
 } // namespace
 
@@ -121,104 +131,81 @@ int VexlaAudioProcessorEditor::currentLibraryPatternIndex()
 
 void VexlaAudioProcessorEditor::confirmDeleteUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote)
 {
-    const auto* pattern = userPatternAt (processor.editEngine, libraryIndex);
-    if (pattern == nullptr)
-        return;
-    const auto name = trimmedText (pattern->name), category = trimmedText (pattern->section);
-    if (name.isEmpty() || category.isEmpty())
+    const auto chosen = chosenUserPattern (processor.editEngine, libraryIndex);
+    if (!chosen.has_value())
         return;
 
     if (confirmationOverlay == nullptr)
-        return deleteUserPattern (name, category, mode, headerNote);
+        return deleteUserPattern (*chosen, mode, headerNote);
 
-    confirmationOverlay->show ("Delete User Pattern", "Delete \"" + name + "\" from saved patterns?", "Delete",
-                               [this, name, category, mode, headerNote]
-                               { deleteUserPattern (name, category, mode, headerNote); });
+    confirmationOverlay->show ("Delete User Pattern", "Delete \"" + chosen->name + "\" from saved patterns?", "Delete",
+                               [this, chosen = *chosen, mode, headerNote]
+                               { deleteUserPattern (chosen, mode, headerNote); });
 }
 
-void VexlaAudioProcessorEditor::deleteUserPattern (const juce::String& name, const juce::String& category, int mode, const juce::String& headerNote)
+void VexlaAudioProcessorEditor::deleteUserPattern (const Vexla::ChosenUserPattern& chosen, int mode, const juce::String& headerNote)
 {
     const auto failed = [this]
     { showTimedStatus ("Status: Could not delete user pattern", trovik::theme::readableRed()); };
 
-    const auto trimmedName = name.trim(), trimmedCategory = category.trim();
-    if (trimmedName.isEmpty() || trimmedCategory.isEmpty())
-        return failed();
-
     auto patterns = Vexla::readUserPatterns();
-    const auto before = patterns.size();
-    patterns.erase (std::remove_if (patterns.begin(), patterns.end(), [&] (const Vexla::PatternData& pattern)
-                                    { return Vexla::userPatternMatches (pattern, trimmedName, trimmedCategory); }),
-                    patterns.end());
-    if (patterns.size() == before || !Vexla::writeUserPatterns (patterns))
+    const auto at = Vexla::findChosenUserPattern (patterns, chosen);
+    if (at < 0)
+        return failed();
+    patterns.erase (patterns.begin() + at);
+    if (!Vexla::writeUserPatterns (patterns))
         return failed();
 
     forgetMovedUserPatternIndices();
-    processor.editEngine.loadPatternLibrary();
+    processor.reloadPatternLibrary();
 
     showPresetDialog (mode, currentLibraryPatternIndex(), headerNote);
-    if (const auto index = categoryNamed (*presetSelectOverlay, category); index >= 0)
+    if (const auto index = categoryNamed (*presetSelectOverlay, chosen.section); index >= 0)
         presetSelectOverlay->setCategory (index);
-    showTimedStatus ("Status: User pattern deleted - " + name, trovik::theme::readableGreen());
+    showTimedStatus ("Status: User pattern deleted - " + chosen.name, trovik::theme::readableGreen());
 }
 
 void VexlaAudioProcessorEditor::renameUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote)
 {
-    const auto* pattern = userPatternAt (processor.editEngine, libraryIndex);
-    if (chainNameOverlay == nullptr || pattern == nullptr)
-        return;
-    const auto oldName = trimmedText (pattern->name), oldCategory = trimmedText (pattern->section);
-    if (oldName.isEmpty() || oldCategory.isEmpty())
+    const auto chosen = chosenUserPattern (processor.editEngine, libraryIndex);
+    if (chainNameOverlay == nullptr || !chosen.has_value())
         return;
 
     juce::StringArray categories;
-    for (const auto& category : collectUserPatternCategories (processor.editEngine, oldCategory))
+    for (const auto& category : collectUserPatternCategories (processor.editEngine, chosen->section))
         categories.add (category);
-    chainNameOverlay->onSubmitWithCategory = [this, oldName, oldCategory, mode, headerNote] (const juce::String& newName, const juce::String& newCategory)
-    { renameUserPattern (oldName, oldCategory, newName, newCategory, mode, headerNote); };
-    chainNameOverlay->openWithCategory ("Rename User Pattern", "Rename", oldName, categories, oldCategory);
+    chainNameOverlay->onSubmitWithCategory = [this, chosen = *chosen, mode, headerNote] (const juce::String& newName, const juce::String& newCategory)
+    { renameUserPattern (chosen, newName, newCategory, mode, headerNote); };
+    chainNameOverlay->openWithCategory ("Rename User Pattern", "Rename", chosen->name, categories, chosen->section);
 }
 
-void VexlaAudioProcessorEditor::renameUserPattern (const juce::String& oldName, const juce::String& oldCategory, const juce::String& newName,
+void VexlaAudioProcessorEditor::renameUserPattern (const Vexla::ChosenUserPattern& chosen, const juce::String& newName,
                                                    const juce::String& newCategory, int mode, const juce::String& headerNote)
 {
     const auto failed = [this]
     { showTimedStatus ("Status: Could not rename user pattern", trovik::theme::readableRed()); };
 
-    const auto fromName = oldName.trim(), fromCategory = oldCategory.trim();
     const auto toName = newName.trim(), toCategory = newCategory.trim();
-    if (fromName.isEmpty() || fromCategory.isEmpty() || toName.isEmpty() || toCategory.isEmpty())
+    if (toName.isEmpty() || toCategory.isEmpty())
         return failed();
 
-    const auto patterns = Vexla::readUserPatterns();
-    const auto found = std::find_if (patterns.begin(), patterns.end(), [&] (const Vexla::PatternData& pattern)
-                                     { return Vexla::userPatternMatches (pattern, fromName, fromCategory); });
-    if (found == patterns.end())
+    auto patterns = Vexla::readUserPatterns();
+    const auto at = Vexla::findChosenUserPattern (patterns, chosen);
+    if (at < 0)
         return failed();
 
     // The renamed pattern keeps its place and replaces any other of its new name and category.
-    std::vector<Vexla::PatternData> renamed;
-    for (auto it = patterns.begin(); it != patterns.end(); ++it)
-    {
-        if (it == found)
-        {
-            auto pattern = *it;
-            pattern.name = toName.toStdString();
-            pattern.section = toCategory.toStdString();
-            renamed.push_back (std::move (pattern));
-        }
-        else if (!Vexla::userPatternMatches (*it, toName, toCategory))
-        {
-            renamed.push_back (*it);
-        }
-    }
-    if (!Vexla::writeUserPatterns (renamed))
+    auto renamed = patterns[(size_t)at];
+    renamed.name = toName.toStdString();
+    renamed.section = toCategory.toStdString();
+    Vexla::placeUserPattern (patterns, std::move (renamed), at);
+    if (!Vexla::writeUserPatterns (patterns))
         return failed();
 
     forgetMovedUserPatternIndices();
-    auto& engine = processor.editEngine;
-    engine.loadPatternLibrary();
+    processor.reloadPatternLibrary();
 
+    auto& engine = processor.editEngine;
     int newIndex = -1;
     for (const auto index : engine.userPatternIndices)
         if (index < (int)engine.library.size() && Vexla::userPatternMatches (engine.library[(size_t)index], toName, toCategory))

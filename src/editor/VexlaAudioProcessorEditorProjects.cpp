@@ -79,8 +79,10 @@ void VexlaAudioProcessorEditor::saveProjectFile (const juce::String& name, const
 {
     if (targetExists && projectLibrary != nullptr)
     {
+        // Named as the file holds it: a typed name in other letter case, or one whose legal file
+        // name is another project's, replaces that project.
         projectLibrary->showConfirmation (
-            "Overwrite existing project \"" + name + "\"?", "Overwrite",
+            "Overwrite existing project \"" + ProjectFiles::readProjectName (target) + "\"?", "Overwrite",
             [this, name, description, target]
             { writeProjectFile (name, description, target, true); },
             false);

@@ -1,5 +1,6 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
+#include "bridge/PortableProject.h"
 #include "editing/LibraryPatternLookup.h"
 #include "editing/SectionEdits.h"
 #include "editor/ChainNameOverlay.h"
@@ -90,10 +91,20 @@ void VexlaAudioProcessorEditor::moveSection (int from, int insertIndex)
     updateSectionEditState();
 }
 
+bool VexlaAudioProcessorEditor::refuseAnotherSection (size_t sectionCount)
+{
+    if (sectionCount < (size_t)Vexla::maxPortableSections)
+        return false;
+    showTimedStatus ("Status: A song holds at most " + juce::String (Vexla::maxPortableSections) + " sections", trovik::theme::readablePeach());
+    return true;
+}
+
 void VexlaAudioProcessorEditor::addSection()
 {
     storeLiveSectionSettings();
     auto song = SectionEdits::copySong (processor.editEngine);
+    if (refuseAnotherSection (song.sections.size()))
+        return;
     beginSectionEdit();
 
     const auto& current = song.sections[(size_t)song.activeSectionIndex];
@@ -150,7 +161,7 @@ void VexlaAudioProcessorEditor::duplicateSection (int section)
 {
     storeLiveSectionSettings();
     auto song = SectionEdits::copySong (processor.editEngine);
-    if (!SectionEdits::isSection (song, section))
+    if (!SectionEdits::isSection (song, section) || refuseAnotherSection (song.sections.size()))
         return;
 
     beginSectionEdit();

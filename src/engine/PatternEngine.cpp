@@ -292,18 +292,25 @@ bool PatternEngine::selectProfile (const juce::String& id, bool saveCurrentMasks
     return true;
 }
 
-void PatternEngine::loadPatternLibrary()
+PatternEngine::LibraryContents PatternEngine::readPatternLibrary()
 {
-    auto patterns = readFactoryPatterns();
-    const auto factoryCount = patterns.size();
+    LibraryContents contents;
+    contents.patterns = readFactoryPatterns();
+    const auto factoryCount = contents.patterns.size();
 
     for (auto& pattern : Vexla::readUserPatterns())
-        patterns.push_back (std::move (pattern));
+        contents.patterns.push_back (std::move (pattern));
 
-    library = std::move (patterns);
-    userPatternIndices.clear();
-    for (auto i = factoryCount; i < library.size(); ++i)
-        userPatternIndices.insert ((int)i);
+    for (auto i = factoryCount; i < contents.patterns.size(); ++i)
+        contents.userIndices.insert ((int)i);
+    return contents;
+}
+
+void PatternEngine::loadPatternLibrary()
+{
+    auto contents = readPatternLibrary();
+    library = std::move (contents.patterns);
+    userPatternIndices = std::move (contents.userIndices);
 }
 
 std::vector<int> patternRowNotes (const Vexla::PatternData& pattern, int row, PatternEngine& engine)

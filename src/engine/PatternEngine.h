@@ -199,8 +199,17 @@ public:
         same notes here (learning missing ones); rows without notes are copied as given. */
     void applyVariantNotes (const MaskMap& masks, const VariantNotes& notesByRow);
 
-    /** Rebuilds the library: the factory patterns, then the user patterns. Takes no lock;
-        message thread only. */
+    /** The factory patterns followed by the user patterns, and the indices of the user ones. */
+    struct LibraryContents
+    {
+        std::vector<Vexla::PatternData> patterns;
+        std::set<int> userIndices;
+    };
+    static LibraryContents readPatternLibrary();
+
+    /** Rebuilds the library from readPatternLibrary. Takes no lock; message thread only, and only
+        where no other thread reads the library (a processor's editor goes through its
+        reloadPatternLibrary). */
     void loadPatternLibrary();
 
     // Sections and song position (each takes the lock) -------------------------------------
@@ -269,6 +278,7 @@ public:
     juce::SpinLock lock;
     std::function<void()> onSectionsChanged;
     std::map<juce::String, SavedVariantMasks> savedVariantMasks;
+    /** Not guarded by lock: written on the message thread only, which reads them freely. */
     std::vector<Vexla::PatternData> library;
     std::set<int> userPatternIndices;
     int libraryIndex = -1;

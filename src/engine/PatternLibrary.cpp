@@ -5,6 +5,7 @@
 #include "trovik/core/SafeFiles.h"
 #include "trovik/ui/UserDataFolder.h"
 
+#include <algorithm>
 #include <set>
 
 namespace Vexla
@@ -118,6 +119,35 @@ bool patternMatches (const PatternData& pattern, const juce::String& name, const
 bool userPatternMatches (const PatternData& pattern, const juce::String& name, const juce::String& section)
 {
     return trimmed (pattern.name).equalsIgnoreCase (name.trim()) && trimmed (pattern.section).equalsIgnoreCase (section.trim());
+}
+
+int findChosenUserPattern (const std::vector<PatternData>& patterns, const ChosenUserPattern& chosen)
+{
+    const auto isChosen = [&chosen] (const PatternData& pattern)
+    { return patternMatches (pattern, chosen.name, chosen.section); };
+
+    // The file may have changed since the library was read: the place is checked, not trusted.
+    if (chosen.place >= 0 && chosen.place < (int)patterns.size() && isChosen (patterns[(size_t)chosen.place]))
+        return chosen.place;
+    const auto found = std::find_if (patterns.begin(), patterns.end(), isChosen);
+    return found != patterns.end() ? (int)std::distance (patterns.begin(), found) : -1;
+}
+
+void placeUserPattern (std::vector<PatternData>& patterns, PatternData pattern, int place)
+{
+    const auto name = trimmed (pattern.name), section = trimmed (pattern.section);
+    std::vector<PatternData> placed;
+    placed.reserve (patterns.size() + 1);
+    for (int i = 0; i < (int)patterns.size(); ++i)
+    {
+        if (i == place)
+            placed.push_back (pattern);
+        else if (!userPatternMatches (patterns[(size_t)i], name, section))
+            placed.push_back (std::move (patterns[(size_t)i]));
+    }
+    if (place < 0 || place >= (int)patterns.size())
+        placed.push_back (std::move (pattern));
+    patterns = std::move (placed);
 }
 
 std::vector<std::string> collectPatternCategories (std::vector<PatternData>::const_iterator first,

@@ -49,9 +49,28 @@ bool writeUserPatterns (const std::vector<PatternData>& patterns);
     trimmed section (case-sensitive). */
 bool patternMatches (const PatternData& pattern, const juce::String& name, const juce::String& section);
 
-/** The rule of the user-pattern rename and delete actions: the pattern's trimmed name and
-    section equal the trimmed name and section, ignoring letter case. */
+/** The one rule for user-pattern names, which saving, renaming and deleting all read: two user
+    patterns have the same name when their trimmed names and trimmed sections are equal ignoring
+    letter case. Saving replaces the pattern of its name and renaming replaces any other of the
+    new name (placeUserPattern), so the file holds one pattern per name; delete and rename act
+    only on the pattern the user chose (findChosenUserPattern), never on others of its name. */
 bool userPatternMatches (const PatternData& pattern, const juce::String& name, const juce::String& section);
+
+/** A user pattern as the user chose it: its place among the user patterns when the library was
+    read, and its trimmed name and section. */
+struct ChosenUserPattern
+{
+    int place = -1;
+    juce::String name, section;
+};
+
+/** Where the chosen pattern is in the list: at its place when that one still has exactly its
+    name and section (patternMatches), else the first that has; -1 when none has. */
+int findChosenUserPattern (const std::vector<PatternData>& patterns, const ChosenUserPattern& chosen);
+
+/** Puts the pattern at place (appended when place is -1) and removes every other pattern of its
+    name (userPatternMatches). */
+void placeUserPattern (std::vector<PatternData>& patterns, PatternData pattern, int place);
 
 /** The distinct sections of the range in ascending byte order (an empty one included). */
 std::vector<std::string> collectPatternCategories (std::vector<PatternData>::const_iterator first,

@@ -12,7 +12,8 @@ namespace MidiExportNaming
 /** The section that is exported: the active one, clamped to the song (0 without sections). */
 int exportSectionIndex (PatternEngine& editEngine);
 
-/** The section's shown name as a legal file name; "Section <n>" when nothing of it is left. */
+/** The section's shown name as a legal file name, cut so that every row's file name fits;
+    "Section <n>" when nothing of it is left. */
 juce::String fileStem (PatternEngine& editEngine, int sectionIndex);
 
 /** The stem with ".mid", or for one row the stem, " - " and the row's long name with ".mid". */

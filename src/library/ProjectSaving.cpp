@@ -76,13 +76,10 @@ ProjectOutcome saved (const juce::String& name, bool targetExisted)
 
 std::optional<juce::File> fileForName (const juce::File& folder, const juce::String& name)
 {
-    const auto legal = juce::File::createLegalFileName (name.trim());
-    if (legal.containsOnly ("."))
+    // The whole name, dots included: "Song v1.2" and "Song v1.3" are two files.
+    const auto stem = trovik::files::legalFileStem (name.trim(), fileEnding);
+    if (stem.containsOnly ("."))
         return std::nullopt;
-
-    // As with a file's extension, whatever follows the last dot is replaced.
-    const auto dot = legal.lastIndexOfChar ('.');
-    const auto stem = dot >= 0 ? legal.substring (0, dot) : legal;
-    return trovik::files::directChild (folder, stem + ".json");
+    return trovik::files::directChild (folder, stem + fileEnding);
 }
 } // namespace ProjectSaving

@@ -34,7 +34,10 @@ std::optional<ProjectOutcome> writeEnvelope (const juce::File& target, const juc
     line "Saved: <name>" or "Overwritten: <name>". */
 ProjectOutcome saved (const juce::String& name, bool targetExisted);
 
+inline const juce::String fileEnding (".json");
+
 /** The file a name is saved under when no saved project has that name: the legal file name
-    with ".json" directly inside the folder; a file name of dots alone gives none. */
+    (cut to what a file name holds) followed by ".json", directly inside the folder; a file name
+    of dots alone gives none. */
 std::optional<juce::File> fileForName (const juce::File& folder, const juce::String& name);
 } // namespace ProjectSaving

@@ -132,6 +132,15 @@ VexlaAudioProcessor::VexlaAudioProcessor()
 // instance folder, then the telemetry and update workers are joined.
 VexlaAudioProcessor::~VexlaAudioProcessor() = default;
 
+void VexlaAudioProcessor::reloadPatternLibrary()
+{
+    // Read outside the lock; the replaced library is freed after it.
+    auto contents = PatternEngine::readPatternLibrary();
+    const juce::ScopedLock serialised (stateLock);
+    std::swap (editEngine.library, contents.patterns);
+    std::swap (editEngine.userPatternIndices, contents.userIndices);
+}
+
 bool VexlaAudioProcessor::setActiveOutputProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks)
 {
     const juce::ScopedLock serialised (stateLock);

@@ -74,6 +74,10 @@ public:
         were, when either engine does not know the id. */
     bool setActiveOutputProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks);
 
+    /** Reads the pattern library again and swaps it into the edit engine under stateLock, since a
+        host restore reads it from its own thread. Message thread. */
+    void reloadPatternLibrary();
+
     /** Tells the host that the "Section" parameter's steps and texts changed. */
     void announceSectionListChange();
 

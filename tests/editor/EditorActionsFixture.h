@@ -26,6 +26,7 @@ struct EditorActionsTestAccess
     static void renameSection (Editor& e, int section) { e.sectionStrip->onRenameSection (section); }
     static void duplicateSection (Editor& e, int section) { e.sectionStrip->onDuplicateSection (section); }
     static void deleteSection (Editor& e, int section) { e.sectionStrip->onDeleteSection (section); }
+    static void dropChipInGap (Editor& e, int chip, int gap) { e.dropChipInGap (chip, gap); }
 
     static SectionStripComponent& strip (Editor& e) { return *e.sectionStrip; }
     static SongRowComponent& row (Editor& e) { return *e.songRow; }

@@ -209,6 +209,13 @@ TEST (ChainNameOverlay, CardsInBothModesAndGrowingWithAnError)
     EXPECT_EQ (o.nameEditor.getBounds(), Rect (275, 265, 410, 34));
     keepRendering (hosted.render(), "chain-name-error");
 
+    // Longer than a project file holds: 86 CJK characters are 258 bytes.
+    o.nameEditor.setText (juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe6\x97\xa5"), 86));
+    EXPECT_TRUE (o.keyPressed (returnKey));
+    EXPECT_TRUE (o.isVisible());
+    EXPECT_EQ (o.errorLabel.getText(), "Name is too long.");
+    keepRendering (hosted.render(), "chain-name-too-long");
+
     o.openWithCategory ("Save Pattern", "Save", "Groove", {"Rock", "  ", "Funk"}, "  Rock ");
     EXPECT_TRUE (o.errorLabel.getText().isEmpty());
     EXPECT_EQ (o.caption, "USER PATTERN");

@@ -527,7 +527,7 @@ TEST (EditorProjects, SavingUnderASavedProjectsNameInOtherCaseAsksAndKeepsItsFil
 
     Access::saveAs (p.editor, "BEAT", "loud");
     ASSERT_TRUE (LibraryAccess::confirming (p.library));
-    EXPECT_EQ (LibraryAccess::confirmMessage (p.library).getText(), "Overwrite existing project \"BEAT\"?");
+    EXPECT_EQ (LibraryAccess::confirmMessage (p.library).getText(), "Overwrite existing project \"Beat\"?");
     EXPECT_TRUE (p.library.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
 
     EXPECT_EQ (ProjectFiles::readJson (file)["name"].toString(), "BEAT");
@@ -537,7 +537,11 @@ TEST (EditorProjects, SavingUnderASavedProjectsNameInOtherCaseAsksAndKeepsItsFil
 
 TEST (EditorProjects, ANameBecomesAFileDirectlyInTheProjectsFolder)
 {
-    const std::pair<const char*, const char*> saved[] = {{"Beat 1.2", "Beat 1.json"}, {"~", "~.json"}, {" ~/x ", "~x.json"}};
+    const auto longCjk = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe6\x97\xa5"), 90);
+    const std::pair<juce::String, juce::String> saved[] = {{"Beat 1.2", "Beat 1.2.json"},
+                                                           {"~", "~.json"},
+                                                           {" ~/x ", "~x.json"},
+                                                           {longCjk, longCjk.substring (0, 76) + ".json"}};
     for (const auto& [name, fileName] : saved)
     {
         SCOPED_TRACE (name);
@@ -561,6 +565,35 @@ TEST (EditorProjects, ANameBecomesAFileDirectlyInTheProjectsFolder)
         EXPECT_TRUE (p.libraryStatusIsRed());
         EXPECT_FALSE (projects().exists());
     }
+}
+
+TEST (EditorProjects, NamesDifferingAfterTheLastDotAreTwoProjectsAndTheQuestionNamesTheOneReplaced)
+{
+    ProjectEditor p;
+    Access::showLibrary (p.editor);
+    Access::saveAs (p.editor, "Song v1.2", "");
+    Access::saveAs (p.editor, "Song v1.3", "");
+    EXPECT_FALSE (LibraryAccess::confirming (p.library));
+    EXPECT_EQ (p.status(), "Status: Project saved - Song v1.3");
+    EXPECT_EQ (ProjectFiles::readProjectName (projects().getChildFile ("Song v1.2.json")), "Song v1.2");
+    EXPECT_EQ (ProjectFiles::readProjectName (projects().getChildFile ("Song v1.3.json")), "Song v1.3");
+
+    // A project saved before under a shortened file name keeps loading and is found by its name.
+    const auto older = projects().getChildFile ("Song v2.json");
+    older.replaceWithText (projectFileText (ProjectFiles::newProjectId(), "Song v2.0", portableSong (songWithSections (2))));
+    Access::saveAs (p.editor, "Song v2.0", "");
+    ASSERT_TRUE (LibraryAccess::confirming (p.library));
+    EXPECT_EQ (LibraryAccess::confirmMessage (p.library).getText(), "Overwrite existing project \"Song v2.0\"?");
+    LibraryAccess::button (p.library, "Overwrite").triggerClick();
+    settle();
+    EXPECT_EQ (ProjectFiles::listProjectFiles (projects()).size(), 3u);
+    EXPECT_TRUE (Access::load (p.editor, older));
+
+    // "Song:v2" has the legal file name of "Songv2", another project: the question names that one.
+    Access::saveAs (p.editor, "Songv2", "");
+    Access::saveAs (p.editor, "Song:v2", "");
+    ASSERT_TRUE (LibraryAccess::confirming (p.library));
+    EXPECT_EQ (LibraryAccess::confirmMessage (p.library).getText(), "Overwrite existing project \"Songv2\"?");
 }
 
 TEST (EditorProjects, LoadingWithoutChangesClosesTheLibraryAndAFailedLoadKeepsItOpen)

@@ -1,3 +1,4 @@
+#include "bridge/PortableProject.h"
 #include "editor/EditorActionsFixture.h"
 #include "processor/ProcessorFixture.h"
 #include "support/MessageLoop.h"
@@ -212,6 +213,85 @@ TEST_F (EditorSectionActions, ARenameIsTrimmedAndNamesTheSelectionOnlyForTheCurr
         EXPECT_EQ (selectedSection(), c.expectedSelected) << c.renamed;
         EXPECT_TRUE (editPending()) << c.renamed;
         EXPECT_EQ (undoSteps(), 0u) << c.renamed;
+    }
+}
+
+TEST_F (EditorSectionActions, TheWindowAddsNoSectionAProjectFileCannotHold)
+{
+    struct Case
+    {
+        const char* what;
+        int sections;
+        std::function<void (VexlaAudioProcessorEditor&)> act;
+        size_t expectedSections;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"+ on 31", 31, [] (auto& e)
+         { Access::addSection (e); },
+         32, false},
+        {"+ on 32", 32, [] (auto& e)
+         { Access::addSection (e); },
+         32, true},
+        {"duplicate on 32", 32, [] (auto& e)
+         { Access::duplicateSection (e, 0); },
+         32, true},
+        {"a chip into a new section on 32", 32, [] (auto& e)
+         { Access::dropChipInGap (e, 1, 0); },
+         32, true},
+        {"a section's only chip into a new section on 32", 32, [] (auto& e)
+         { Access::dropChipInGap (e, 0, 0); },
+         32, false},
+    };
+    for (const auto& c : cases)
+    {
+        auto full = songOf (c.sections, c.sections - 1);
+        if (juce::String (c.what).startsWith ("a chip"))
+            full.sections.back().sequence.push_back (chipPattern ("Second"));
+        start (full);
+        c.act (*editor);
+
+        EXPECT_EQ (song().sections.size(), c.expectedSections) << c.what;
+        EXPECT_EQ (statusText() == "Status: A song holds at most 32 sections", c.refused) << c.what << ": " << statusText();
+        EXPECT_EQ (editPending(), !c.refused) << c.what;
+        const auto saved = Vexla::validatePortableProject (songToVar (processor->editEngine));
+        EXPECT_TRUE (saved.wasOk()) << c.what << ": " << saved.getErrorMessage();
+    }
+}
+
+TEST_F (EditorSectionActions, TheNamePromptRefusesANameLongerThanAProjectFileHolds)
+{
+    const auto times = [] (const char* unit, int count)
+    { return juce::String::repeatedString (juce::CharPointer_UTF8 (unit), count); };
+    struct Case
+    {
+        juce::String name;
+        bool taken;
+    };
+    // 256 bytes is the most a project file holds: 85 CJK characters are 255 bytes, 86 are 258.
+    const Case cases[] = {{times ("a", 256), true}, {times ("a", 257), false}, {times ("\xe6\x97\xa5", 85), true}, {times ("\xe6\x97\xa5", 86), false}};
+    for (const auto& c : cases)
+    {
+        start (songOf (2, 0));
+        for (const auto& rename : {std::function<void()> ([this]
+                                                          { Access::renameSection (*editor, 1); }),
+                                   std::function<void()> ([this]
+                                                          { Access::row (*editor).onRenameChip (0); })})
+        {
+            rename();
+            auto& prompt = Access::nameOverlay (*editor);
+            ASSERT_TRUE (prompt.isVisible());
+            prompt.nameEditor.setText (c.name);
+            prompt.confirmButton.onClick();
+
+            EXPECT_EQ (!prompt.isVisible(), c.taken) << c.name.getNumBytesAsUTF8();
+            EXPECT_EQ (prompt.errorLabel.getText(), c.taken ? "" : "Name is too long.");
+            prompt.setVisible (false);
+        }
+        EXPECT_EQ (sectionNames()[1] == c.name, c.taken);
+        EXPECT_EQ (chainNames (0)[0] == c.name.toStdString(), c.taken);
+        const auto saved = Vexla::validatePortableProject (songToVar (processor->editEngine));
+        EXPECT_TRUE (saved.wasOk()) << saved.getErrorMessage();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "editor/ChainNameOverlay.h"
 #include "editor/ConfirmationOverlay.h"
 #include "editor/VexlaAudioProcessorEditor.h"
 #include "support/ReturningUser.h"
@@ -8,6 +9,9 @@
 #include "trovik/ui/ThemeColours.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 /** Reaches the editor's pattern-chooser members. */
 struct EditorPresetsTestAccess
@@ -24,10 +28,15 @@ struct EditorPresetsTestAccess
         if (e.confirmationOverlay != nullptr && e.confirmationOverlay->isVisible())
             e.confirmationOverlay->confirmButton.onClick();
     }
-    static void rename (Editor& e, const juce::String& oldName, const juce::String& oldCategory, const juce::String& newName, const juce::String& newCategory)
+    /** Asks to rename, then answers the prompt with the new texts. */
+    static void rename (Editor& e, int index, const juce::String& newName, const juce::String& newCategory)
     {
-        e.renameUserPattern (oldName, oldCategory, newName, newCategory, -1, {});
+        e.chainNameOverlay->onSubmitWithCategory = nullptr;
+        e.renameUserPatternFromBrowser (index, -1, {});
+        if (e.chainNameOverlay->onSubmitWithCategory != nullptr)
+            e.chainNameOverlay->onSubmitWithCategory (newName, newCategory);
     }
+    static void saveChip (Editor& e, int chip, const juce::String& name, const juce::String& category) { e.saveChipPattern (chip, name, category); }
     static void apply (Editor& e, int libraryIndex, int mode) { e.applyPresetChoice (libraryIndex, mode); }
     static juce::Colour statusColour (Editor& e) { return e.statusLabel.findColour (juce::Label::textColourId); }
     static void revert (Editor& e) { e.revertSectionButton(); }
@@ -248,31 +257,104 @@ TEST_F (PatternChooser, EachOpeningRebuildsTheCatalogueAndKeepsASearchOrTheRecen
     EXPECT_EQ (b.visibleEntries.size(), 2u) << "the new user pattern is found at once";
 }
 
-TEST_F (PatternChooser, DeletingRemovesEveryUserPatternOfThatNameAndCategoryIgnoringCase)
+TEST_F (PatternChooser, DeletingRemovesOnlyTheChosenPatternAndMovesIndices)
 {
-    start ({userPattern ("Groove", "techno"), userPattern ("groove ", "Techno"), userPattern ("Other", "Techno"), userPattern ("Groove", "House")});
+    start ({userPattern ("Other", "Techno"), userPattern ("Groove", "House"), userPattern ("Kept", "Techno")});
     {
         const juce::ScopedLock selection (processor->selectionLock);
         processor->recentPresets = {206, 3};
-        processor->selectedPatternIndex = 207;
+        processor->selectedPatternIndex = 206;
     }
     Access::showPresetDialog (*editor, -1, -1, {});
 
-    Access::confirmDelete (*editor, 204);
-    EXPECT_EQ (userFileNames(), (std::vector<std::pair<std::string, std::string>>{{"Other", "Techno"}, {"Groove", "House"}}));
+    Access::confirmDelete (*editor, 205);
+    EXPECT_EQ (userFileNames(), (std::vector<std::pair<std::string, std::string>>{{"Other", "Techno"}, {"Kept", "Techno"}}));
     EXPECT_EQ (processor->editEngine.library.size(), 206u);
     EXPECT_EQ (Access::status (*editor), "Status: User pattern deleted - Groove");
     EXPECT_TRUE (recent().empty());
     EXPECT_FALSE (browser().recentButton.isEnabled());
     EXPECT_TRUE (browser().isVisible());
+    EXPECT_EQ (browser().categoryButton.getButtonText(), "House") << "the deleted pattern's category is shown";
     {
         const juce::ScopedLock selection (processor->selectionLock);
         EXPECT_EQ (processor->selectedPatternIndex, -1) << "its library index has moved";
     }
+}
 
-    Access::confirmDelete (*editor, 205);
-    EXPECT_EQ (userFileNames(), (std::vector<std::pair<std::string, std::string>>{{"Other", "Techno"}}));
-    EXPECT_EQ (browser().categoryButton.getButtonText(), "House") << "the deleted pattern's category is shown";
+TEST_F (PatternChooser, NamesDifferingOnlyInCaseAreOneNameAndDeleteAndRenameTouchOnlyTheChosenPattern)
+{
+    using Names = std::vector<std::pair<std::string, std::string>>;
+    struct Case
+    {
+        const char* what;
+        std::vector<Vexla::PatternData> before;
+        std::function<void (VexlaAudioProcessorEditor&)> act;
+        Names after;
+    };
+    // Files written before the rule may already hold two patterns whose names differ in case.
+    const auto groove = userPattern ("Groove", "User"), lower = userPattern ("groove ", "User"), other = userPattern ("Other", "User");
+    const Case cases[] = {
+        {"saving in other case replaces", {groove, other}, [] (auto& e)
+         { Access::saveChip (e, 0, "groove", "user"); },
+         {{"groove", "user"}, {"Other", "User"}}},
+        {"saving replaces every case", {groove, other, lower}, [] (auto& e)
+         { Access::saveChip (e, 0, "GROOVE", "User"); },
+         {{"GROOVE", "User"}, {"Other", "User"}}},
+        {"deleting the second", {groove, lower}, [] (auto& e)
+         { Access::confirmDelete (e, 205); },
+         {{"Groove", "User"}}},
+        {"deleting the first", {groove, lower}, [] (auto& e)
+         { Access::confirmDelete (e, 204); },
+         {{"groove ", "User"}}},
+        {"renaming the second", {groove, lower}, [] (auto& e)
+         { Access::rename (e, 205, "Swing", "User"); },
+         {{"Groove", "User"}, {"Swing", "User"}}},
+        {"renaming the first", {groove, lower}, [] (auto& e)
+         { Access::rename (e, 204, "Swing", "User"); },
+         {{"Swing", "User"}, {"groove ", "User"}}},
+        {"renaming onto another name in other case", {groove, other}, [] (auto& e)
+         { Access::rename (e, 205, "GROOVE", "user"); },
+         {{"GROOVE", "user"}}},
+    };
+    for (const auto& c : cases)
+    {
+        start (c.before, {userPattern ("Chip", "Mine")});
+        c.act (*editor);
+        EXPECT_EQ (userFileNames(), c.after) << c.what;
+        EXPECT_TRUE (Access::status (*editor).contains ("User pattern")) << c.what;
+        EXPECT_FALSE (Access::status (*editor).contains ("Could not")) << c.what << ": " << Access::status (*editor);
+    }
+}
+
+// A host may restore a state from a thread of its own while the user saves, renames and deletes
+// user patterns, each of which replaces the library that the restore copies the selected pattern
+// from (run under ThreadSanitizer by scripts/tsan.sh).
+TEST_F (PatternChooser, HostRestoresWhileTheEditorEditsUserPatterns)
+{
+    start ({userPattern ("Groove", "Techno")}, {userPattern ("Chip", "Mine")});
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<VexlaState selectedPatternIndex=\"205\"/>"), state);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> restores{0};
+    std::thread host ([&]
+                      {
+                          while (!done.load())
+                          {
+                              processor->setStateInformation (state.getData(), (int)state.getSize());
+                              ++restores;
+                          } });
+    for (int i = 0; i < 20; ++i)
+    {
+        Access::saveChip (*editor, 0, "Saved", "Techno");
+        Access::rename (*editor, 205, "Renamed", "Techno");
+        Access::confirmDelete (*editor, 205);
+    }
+    done.store (true);
+    host.join();
+
+    EXPECT_GT (restores.load(), 0);
+    EXPECT_EQ (userFileNames(), (std::vector<std::pair<std::string, std::string>>{{"Groove", "Techno"}}));
 }
 
 TEST_F (PatternChooser, RenamingOntoAnotherPatternsNameLeavesOneAtTheRenamedOnesPlace)
@@ -283,7 +365,7 @@ TEST_F (PatternChooser, RenamingOntoAnotherPatternsNameLeavesOneAtTheRenamedOnes
         processor->recentPresets = {204};
         processor->selectedPatternIndex = 3;
     }
-    Access::rename (*editor, " C", "Mine ", "a ", "MINE");
+    Access::rename (*editor, 206, "a ", "MINE");
     EXPECT_EQ (userFileNames(), (std::vector<std::pair<std::string, std::string>>{{"B", "Mine"}, {"a", "MINE"}}));
     EXPECT_EQ (Access::status (*editor), "Status: User pattern renamed - a");
     EXPECT_TRUE (recent().empty());
@@ -310,7 +392,7 @@ TEST_F (PatternChooser, AnUnreadableUserFileMakesDeleteAndRenameFailAndKeepsItsB
 
     Access::confirmDelete (*editor, 204);
     EXPECT_EQ (Access::status (*editor), "Status: Could not delete user pattern");
-    Access::rename (*editor, "Groove", "Techno", "Better", "Techno");
+    Access::rename (*editor, 204, "Better", "Techno");
     EXPECT_EQ (Access::status (*editor), "Status: Could not rename user pattern");
 
     EXPECT_EQ (Vexla::userPatternsFile().loadFileAsString(), broken);
@@ -325,12 +407,21 @@ TEST_F (PatternChooser, DeleteAndRenameIgnoreEverythingButAUserPatternAndComplet
         Access::confirmDelete (*editor, index);
     EXPECT_TRUE (Access::status (*editor).isEmpty());
 
-    for (const auto& [from, to] : {std::pair{"Groove", " "}, {"Missing", "Other"}})
-    {
-        Access::rename (*editor, from, "Techno", to, "Techno");
-        EXPECT_EQ (Access::status (*editor), "Status: Could not rename user pattern") << from;
-    }
+    for (const auto index : {-2, -1, 3, 205})
+        Access::rename (*editor, index, "Other", "Techno");
+    EXPECT_TRUE (Access::status (*editor).isEmpty());
+
+    Access::rename (*editor, 204, " ", "Techno");
+    EXPECT_EQ (Access::status (*editor), "Status: Could not rename user pattern");
     EXPECT_EQ (userFileNames(), (std::vector<std::pair<std::string, std::string>>{{"Groove", "Techno"}}));
+
+    // Gone from the file since the library was read: neither action touches another pattern.
+    ASSERT_TRUE (Vexla::writeUserPatterns ({userPattern ("Else", "Techno")}));
+    Access::rename (*editor, 204, "Other", "Techno");
+    EXPECT_EQ (Access::status (*editor), "Status: Could not rename user pattern");
+    Access::confirmDelete (*editor, 204);
+    EXPECT_EQ (Access::status (*editor), "Status: Could not delete user pattern");
+    EXPECT_EQ (userFileNames(), (std::vector<std::pair<std::string, std::string>>{{"Else", "Techno"}}));
 }
 
 TEST_F (PatternChooser, AddingFillsABlankSelectedChipOtherwiseAppendsUpToSixteen)

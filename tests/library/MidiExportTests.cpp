@@ -134,6 +134,20 @@ TEST_F (MidiExport, NamesLabelsAndDescriptions)
     EXPECT_TRUE (tilde.existsAsFile());
     EXPECT_EQ (tilde.getParentDirectory().getParentDirectory().getParentDirectory(), exportsFolder());
 
+    // A long name in any script is cut on a character boundary so that every row's file fits.
+    for (const auto* unit : {"a", "\xe6\x97\xa5", "\xf0\x9f\xa5\x81"})
+    {
+        const auto name = juce::String::repeatedString (juce::CharPointer_UTF8 (unit), 85);
+        setSong ({name}, {pattern ({{BD, kickOnOne}})});
+        for (const auto row : {-2, (int)BD, (int)CH})
+        {
+            const auto file = build (row);
+            EXPECT_TRUE (file.existsAsFile()) << unit << " row " << row;
+            EXPECT_TRUE (name.startsWith (file.getFileName().upToFirstOccurrenceOf (" - ", false, false).upToLastOccurrenceOf (".mid", false, false)));
+            EXPECT_TRUE (file.getFileName().getNumBytesAsUTF8() <= 255 - 22) << file.getFileName();
+        }
+    }
+
     EXPECT_EQ (MidiExportNaming::saveLabel (-2, false), "All rows");
     EXPECT_EQ (MidiExportNaming::saveLabel (-2, true), "All rows / Held vexla");
     EXPECT_EQ (MidiExportNaming::saveLabel (CH, true), "Closed Hi-Hat row / Held vexla");

@@ -115,19 +115,27 @@ TEST (ProjectFiles, TheEnvelopeHoldsItsMembersInTheFormatsOrder)
     EXPECT_EQ (savedAt.substring (19, 20), ".");
 }
 
-TEST (ProjectFiles, ASavedNameBecomesADirectChildWithOneExtension)
+TEST (ProjectFiles, ASavedNameBecomesADirectChildKeepingItsWholeName)
 {
     const juce::File folder ("/home/user/projects");
-    const std::pair<const char*, const char*> cases[] = {
+    const auto times = [] (const char* text, int count)
+    { return juce::String::repeatedString (juce::CharPointer_UTF8 (text), count); };
+    const std::pair<juce::String, juce::String> cases[] = {
         {"Beat", "Beat.json"},
         {"  Beat  ", "Beat.json"},
-        {"Beat 1.2", "Beat 1.json"},
-        {"Beat.json", "Beat.json"},
+        {"Beat 1.2", "Beat 1.2.json"},
+        {"Beat 1.3", "Beat 1.3.json"},
+        {"Beat.json", "Beat.json.json"},
         {"a/b", "ab.json"},
         {"~", "~.json"},
         {"~user", "~user.json"},
-        {".hidden", ".json"},
-        {"...x", "...json"},
+        {".hidden", ".hidden.json"},
+        {"...x", "...x.json"},
+        // Cut to whole characters so that the file and its temporary sibling fit in 255 bytes.
+        {times ("a", 200), times ("a", 128) + ".json"},
+        {times ("\xe6\x97\xa5", 90), times ("\xe6\x97\xa5", 76) + ".json"},
+        {"a" + times ("\xe6\x97\xa5", 90), "a" + times ("\xe6\x97\xa5", 75) + ".json"},
+        {times ("\xf0\x9f\xa5\x81", 60), times ("\xf0\x9f\xa5\x81", 57) + ".json"},
     };
     for (const auto& [name, fileName] : cases)
     {
@@ -139,5 +147,18 @@ TEST (ProjectFiles, ASavedNameBecomesADirectChildWithOneExtension)
 
     for (const auto* refused : {"", "   ", "?\?\?", ".", "..", "...", "?.?"})
         EXPECT_FALSE (ProjectSaving::fileForName (folder, refused).has_value()) << refused;
+}
+
+TEST (ProjectFiles, TheLongestNameInAnyScriptIsWritten)
+{
+    const auto folder = freshFolder();
+    for (const auto* unit : {"a", "\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\xa5\x81"})
+    {
+        const auto file = ProjectSaving::fileForName (folder, juce::String::repeatedString (juce::CharPointer_UTF8 (unit), 300));
+        ASSERT_TRUE (file.has_value());
+        EXPECT_FALSE (ProjectSaving::writeEnvelope (*file, juce::var ("x")).has_value()) << file->getFileName();
+        EXPECT_TRUE (file->existsAsFile());
+    }
+    folder.deleteRecursively();
 }
 } // namespace

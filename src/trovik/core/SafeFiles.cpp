@@ -39,13 +39,37 @@ bool writeAll (int fd, const void* data, size_t numBytes)
     return true;
 }
 
+// What the temporary file's name adds to the target's: a dot, a dot and at most 16 hex digits,
+// ".tmp".
+constexpr int temporaryNameExtraBytes = 1 + 1 + 16 + 4;
+
 juce::File temporarySibling (const juce::File& target)
 {
     // A leading dot and a ".tmp" ending keep the file out of every "*.json" folder scan.
     auto suffix = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
     return target.getSiblingFile ("." + target.getFileName() + "." + suffix + ".tmp");
 }
+
+/** The longest start of the text that holds at most maxBytes bytes of UTF-8, whole characters only. */
+juce::String utf8Prefix (const juce::String& text, int maxBytes)
+{
+    const auto start = text.getCharPointer();
+    auto end = start;
+    for (int bytes = 0; ! end.isEmpty(); ++end)
+    {
+        bytes += (int) juce::CharPointer_UTF8::getBytesRequiredFor (*end);
+        if (bytes > maxBytes)
+            break;
+    }
+    return juce::String (start, end);
+}
 } // namespace
+
+juce::String legalFileStem (const juce::String& name, const juce::String& ending)
+{
+    const auto room = maxFileNameBytes - temporaryNameExtraBytes - (int) ending.getNumBytesAsUTF8();
+    return utf8Prefix (juce::File::createLegalFileName (name), juce::jmax (0, room));
+}
 
 bool isSymbolicLink (const juce::File& path)
 {

@@ -50,6 +50,15 @@ ReadStatus readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::
 juce::String textFromBytes (const void* data, size_t size);
 juce::String textFromBytes (const juce::MemoryBlock& contents);
 
+/** The longest file name, in UTF-8 bytes, that the folders we write into accept. */
+inline constexpr int maxFileNameBytes = 255;
+
+/** A file name stem made from a name: the characters a file name may not hold removed (as
+    juce::File::createLegalFileName does), then cut on a character boundary so that the stem
+    followed by `ending` fits in a file name, and so does the temporary file that
+    writeAtomically puts beside it. */
+juce::String legalFileStem (const juce::String& name, const juce::String& ending);
+
 /** Replaces the target atomically: writes a temporary file in the same folder (created
     exclusively with the final mode, its name not ending in ".json"), flushes it, then renames
     it over the target. A target that is a symbolic link or not a regular file is refused. */
