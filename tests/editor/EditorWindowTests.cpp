@@ -187,8 +187,8 @@ TEST_F (EditorClosingWindow, WithAnyOfItsMenusOpen)
         ASSERT_TRUE (vexla::test::runMessageLoopUntil ([&]
                                                        { return modal.getNumModalComponents() > 0; },
                                                        5000));
-        vexla::test::runMessageLoopFor (100);
 
+        // Closed at once: a menu the window closes by itself a moment later would hide the fault.
         juce::StringArray messages;
         {
             vexla::test::StandardErrorCapture standardError;
