@@ -3,7 +3,6 @@
 #include "bridge/PortableProject.h"
 #include "processor/ParameterLayout.h"
 #include "processor/SectionParameter.h"
-#include "processor/SectionSteps.h"
 #include "processor/VexlaAudioProcessor.h"
 
 namespace
@@ -59,14 +58,13 @@ juce::Result applyPortableProject (VexlaAudioProcessor& processor, const juce::v
 
     const auto firstPattern = section.sequence.front();
     const auto sectionName = section.name;
-    const int step = song.sectionPlaybackMode == SongMode::advanceSectionsMode ? count : active;
 
     engine.setProject (std::move (song));
     engine.loadPattern (firstPattern);
 
     // Normalised with the new song's step count, now that the parameter has it.
     if (auto* sectionParameter = processor.sectionParameter)
-        sectionParameter->setValueNotifyingHost (sectionValueForStep (step, sectionParameter->getNumSteps() - 1));
+        sectionParameter->setValueNotifyingHost (songSectionValue (*sectionParameter, *engine.getSong()));
 
     engine.selectProfile (profileId, false, false);
     engine.octaveOffset.store (juce::jlimit (-4, 4, octave));

@@ -29,6 +29,9 @@ public:
     std::function<void (int section)> onDuplicateSection;
     std::function<void (int section)> onClearSection;
     std::function<void (int section)> onDeleteSection;
+    /** Asked as a section menu opens: a check, run when it is answered, that the section is still
+        the one the menu was opened for (false: the answer does nothing). */
+    std::function<std::function<bool()> (int section)> onSectionQuestion;
 
     /** Replaces the strip's copy of the song and drops any press, drag and hover. */
     void setProject (const SongMode::SectionedProject& project);

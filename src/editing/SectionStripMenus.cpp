@@ -89,9 +89,10 @@ void SectionStripComponent::showSectionMenu (int section)
 
 std::function<void (int)> SectionStripComponent::makeSectionMenuHandler (SectionStripComponent& strip, int section, int repeatCount)
 {
-    return [weak = juce::Component::SafePointer<SectionStripComponent> (&strip), section, repeatCount] (int result)
+    auto stillAsked = strip.onSectionQuestion ? strip.onSectionQuestion (section) : std::function<bool()>();
+    return [weak = juce::Component::SafePointer<SectionStripComponent> (&strip), section, repeatCount, stillAsked] (int result)
     {
-        if (weak == nullptr)
+        if (weak == nullptr || result == 0 || (stillAsked && !stillAsked()))
             return;
 
         const auto call = [section] (const std::function<void (int)>& callback)

@@ -32,6 +32,9 @@ public:
     std::function<void (int chip)> onSaveChipAsUserPattern;
     std::function<void (int chip)> onReplaceChip;
     std::function<void()> onDeleteAll;
+    /** Asked as a chip menu opens: a check, run when it is answered, that the chip is still the
+        one the menu was opened for (false: the answer does nothing). */
+    std::function<std::function<bool()> (int chip)> onChipQuestion;
 
     /** Shows a new chain: drops any press or drag and a selection or playing chip it no longer has. */
     void setChain (std::vector<Vexla::PatternData> newChain);

@@ -44,9 +44,11 @@ void SongRowComponent::showChipMenu (int chip)
 
 std::function<void (int)> SongRowComponent::makeChipMenuHandler (SongRowComponent& row, int chip)
 {
-    return [weak = juce::Component::SafePointer<SongRowComponent> (&row), chip] (int result)
+    auto stillAsked = row.onChipQuestion ? row.onChipQuestion (chip) : std::function<bool()>();
+    return [weak = juce::Component::SafePointer<SongRowComponent> (&row), chip, stillAsked] (int result)
     {
-        if (weak == nullptr)
+        // "Delete All" is about the whole chain, not the chip.
+        if (weak == nullptr || result == 0 || (result != deleteAllItem && stillAsked && !stillAsked()))
             return;
 
         const auto call = [chip] (const std::function<void (int)>& callback)

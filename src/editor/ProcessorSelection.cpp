@@ -87,4 +87,16 @@ void publishPendingEdit (VexlaAudioProcessor& processor, std::optional<SongMode:
     processor.patternBufferDirty = baseline.has_value();
     std::swap (processor.dirtyProjectBaseline, baseline);
 }
+
+ProjectSession projectSession (VexlaAudioProcessor& processor)
+{
+    const juce::ScopedLock hold (processor.selectionLock);
+    return processor.projectSession;
+}
+
+void publishProjectSession (VexlaAudioProcessor& processor, ProjectSession session)
+{
+    const juce::ScopedLock hold (processor.selectionLock);
+    std::swap (processor.projectSession, session);
+}
 } // namespace ProcessorSelection

@@ -44,4 +44,11 @@ std::optional<SongMode::SectionedProject> pendingBaseline (VexlaAudioProcessor& 
 /** Marks an edit pending with this baseline, or none pending without one. The copy it replaces is
     freed after the lock. */
 void publishPendingEdit (VexlaAudioProcessor& processor, std::optional<SongMode::SectionedProject> baseline);
+
+/** A copy of the session's project as the last window left it. */
+ProjectSession projectSession (VexlaAudioProcessor& processor);
+
+/** Keeps the window's open project and saved song for the windows opened later. The copy it
+    replaces is freed after the lock. */
+void publishProjectSession (VexlaAudioProcessor& processor, ProjectSession session);
 } // namespace ProcessorSelection

@@ -5,8 +5,8 @@
 #include "editor/KnobValueText.h"
 #include "editor/PatternDragGhost.h"
 #include "editor/ProjectDirtyOverlay.h"
-#include "trovik/services/ServiceEndpoints.h"
 #include "profile_editor/ProcessorKitCallbacks.h"
+#include "trovik/services/ServiceEndpoints.h"
 #include "trovik/ui/ThemeLookAndFeel.h"
 #include "trovik/ui/ThemeState.h"
 
@@ -248,6 +248,8 @@ void VexlaAudioProcessorEditor::addSongArea()
     { clearSectionToOnePattern (section); };
     sectionStrip->onDeleteSection = [this] (int section)
     { confirmDeleteSection (section); };
+    sectionStrip->onSectionQuestion = [this] (int section)
+    { return questionCheck (section); };
 
     writeButton = showListenedButton ("Write", *this);
     writeButton->onClick = [this]
@@ -291,6 +293,8 @@ void VexlaAudioProcessorEditor::addSongArea()
     { replaceChainPattern (chip); };
     songRow->onDeleteAll = [this]
     { chooseOnePatternForChain(); };
+    songRow->onChipQuestion = [this] (int chip)
+    { return questionCheck (processor.editEngine.getCurrentSectionIndex(), chip); };
 
     // A section edit left pending by an earlier window of this processor carries on here.
     refreshSongRow();
@@ -442,8 +446,11 @@ DeviceProfileOverlay::Callbacks VexlaAudioProcessorEditor::makeKitCallbacks()
 {
     KitEditorWindowHooks hooks;
     // Pattern undo never reaches back across a kit change.
-    hooks.restartUndoHistory = [this]
-    { restartUndoHistory(); };
+    hooks.kitActivated = [this]
+    {
+        reloadPatternForNewKit();
+        restartUndoHistory();
+    };
     // The kit editor's questions use the window's own card; it is built after the kit overlay.
     hooks.openMessage = [this] (juce::MessageBoxOptions options, std::function<void (int)> onResult)
     {

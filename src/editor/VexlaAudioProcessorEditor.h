@@ -225,6 +225,10 @@ private:
     void handlePatternEdit (bool chipEdit);
     void refreshSongRow();
     void loadChainPattern (int chip, bool setSectionParameter, bool keepPendingEdit, bool restartHistory, bool keepFillAndSettings);
+    /** Loads the selected chip again after a kit change: the rows then show the new kit's sounds
+        for the notes that the pattern names and that playback sends, so an edit writes them back
+        unchanged. */
+    void reloadPatternForNewKit();
     void refreshSectionStrip();
     void updateEditMarkers();
     void undoPatternEdit();
@@ -263,6 +267,8 @@ private:
                                     const trovik::MidiFileSaveController::Result& result);
 
     // The pattern chooser and the user-pattern actions
+    /** The browser's modes below 0 (0 and above replace that chip of the chain). */
+    static constexpr int chooseForSectionMode = -4, replaceChainMode = -3;
     void showPresetDialog (int mode, int preselect, const juce::String& headerNote);
     /** The chooser's title where the chosen pattern becomes a whole chain. */
     static inline const juce::String chooseOnePatternTitle{"Choose One Pattern"};
@@ -317,6 +323,10 @@ private:
         a project file holds no more. */
     bool refuseAnotherSection (size_t sectionCount);
     void renameSection (int section);
+    /** A check, for a question about to open, that the song still holds the section (and the chip
+        of the current chain, when one is given) that it is about: false, with a status message,
+        after a song was installed from outside or that item changed. */
+    std::function<bool()> questionCheck (int section, int chip = -1);
     void duplicateSection (int section);
     void clearSectionToOnePattern (int section);
     void confirmDeleteSection (int section);
@@ -405,6 +415,12 @@ private:
     void showProjectOutcome (const ProjectOutcome& outcome);
     bool isProjectDirty();
     void markProjectSaved();
+    /** Takes the open project and its saved song from the processor, where an earlier window left
+        them; the first window takes the song as it finds it as the saved one. */
+    void resumeProjectSession();
+    /** The open project's file is gone: no project is open and no file holds the song. */
+    void forgetCurrentProject();
+    void publishProjectSession();
     /** Recomputes the dirty flag now and passes it on to the project library. */
     void updateProjectDirtyNow();
     void showProjectStatus (const juce::String& text, juce::Colour colour, bool isError);
@@ -423,7 +439,8 @@ private:
     // 2, 3: the project file of the current song, the SHA-256 of its contents, its name and description
     juce::File currentProjectFile;
     juce::String currentProjectHash, currentProjectName, currentProjectDescription;
-    // 4: the song as last saved or loaded
+    // 4: the song as last saved or loaded; none when no file holds the song (the session's, kept
+    // by the processor for the next window)
     std::optional<SongMode::SectionedProject> savedProjectState;
     juce::uint64 savedChangeCounter = 0;
     bool savedStateMatches = true;

@@ -100,8 +100,12 @@ void VexlaAudioProcessorEditor::renameChainPattern (int chip)
     if (initial.isEmpty())
         initial = "Slot " + juce::String (chip + 1);
 
-    openRenamePrompt ("Rename Pattern", "PATTERN NAME", initial, [this, chip] (const juce::String& text)
-                      { applyChainPatternRename (chip, text); });
+    openRenamePrompt ("Rename Pattern", "PATTERN NAME", initial,
+                      [this, chip, stillAsked = questionCheck (processor.editEngine.getCurrentSectionIndex(), chip)] (const juce::String& text)
+                      {
+                          if (stillAsked())
+                              applyChainPatternRename (chip, text);
+                      });
 }
 
 void VexlaAudioProcessorEditor::applyChainPatternRename (int chip, const juce::String& text)
@@ -134,7 +138,7 @@ void VexlaAudioProcessorEditor::replaceChainPattern (int chip)
 void VexlaAudioProcessorEditor::chooseOnePatternForChain()
 {
     storeLiveSectionSettings();
-    showPresetDialog (-3, currentLibraryPatternIndex(), chooseOnePatternTitle);
+    showPresetDialog (replaceChainMode, currentLibraryPatternIndex(), chooseOnePatternTitle);
 }
 
 void VexlaAudioProcessorEditor::openPatternChooser()

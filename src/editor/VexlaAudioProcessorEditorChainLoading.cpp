@@ -90,6 +90,27 @@ void VexlaAudioProcessorEditor::loadChainPattern (int chip, bool setSectionParam
         restartUndoHistory();
 }
 
+void VexlaAudioProcessorEditor::reloadPatternForNewKit()
+{
+    auto& engine = processor.editEngine;
+    const auto chip = ProcessorSelection::selectedChip (processor);
+    const auto chain = engine.getCurrentSectionPatterns();
+    if (chip < 0 || chip >= (int)chain.size())
+        return;
+
+    // A factory kit learns the notes it lacks, as a restored state does; the rows then find them.
+    const auto& pattern = chain[(size_t)chip];
+    PatternEngine::VariantNotes notes;
+    for (const auto row : Vexla::allInstruments)
+        notes[(int)row] = patternRowNotes (pattern, (int)row, engine);
+    engine.setVariantNotes (notes);
+
+    // Loading the chip again is no new choice from the library.
+    const auto chosenPattern = ProcessorSelection::selectedPattern (processor);
+    loadChainPattern (chip, false, ProcessorSelection::isEditPending (processor), false, true);
+    ProcessorSelection::setSelectedPattern (processor, chosenPattern);
+}
+
 void VexlaAudioProcessorEditor::selectSection (int index)
 {
     auto& engine = processor.editEngine;

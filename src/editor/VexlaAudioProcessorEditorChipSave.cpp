@@ -21,8 +21,11 @@ void VexlaAudioProcessorEditor::saveChipAsUserPattern (int chip)
     for (const auto& choice : collectUserPatternCategories (processor.editEngine, category))
         categories.add (choice);
 
-    chainNameOverlay->onSubmitWithCategory = [this, chip] (const juce::String& chosenName, const juce::String& chosenCategory)
-    { saveChipPattern (chip, chosenName, chosenCategory); };
+    chainNameOverlay->onSubmitWithCategory = [this, chip, stillAsked = questionCheck (processor.editEngine.getCurrentSectionIndex(), chip)] (const juce::String& chosenName, const juce::String& chosenCategory)
+    {
+        if (stillAsked())
+            saveChipPattern (chip, chosenName, chosenCategory);
+    };
     chainNameOverlay->openWithCategory ("Save Pattern", "Save", name, categories, category);
 }
 

@@ -4,10 +4,11 @@
 #include "editing/LibraryPatternLookup.h"
 #include "editor/ProcessorSelection.h"
 #include "engine/SongJson.h"
+#include "processor/SectionParameter.h"
 
 // The JSON view's side in the editor: opening it on the current song, and what an applied song,
-// chain or pattern does to the song. Each apply ends the pending edit as one undo step and counts
-// the applied song as saved.
+// chain or pattern does to the song. Each apply ends the pending edit as one undo step; no file
+// holds the applied song, so it counts as unsaved.
 
 void VexlaAudioProcessorEditor::openProjectJson()
 {
@@ -33,6 +34,8 @@ void VexlaAudioProcessorEditor::applyJsonProject (const SongMode::SectionedProje
         if (section.sequence.empty())
             section.sequence = {blankInitPattern()};
     engine.setProject (std::move (song));
+    if (auto* parameter = processor.sectionParameter)
+        setSectionParameterInGesture (*parameter, songSectionStep (*engine.getSong()));
 
     ProcessorSelection::selectChainSlot (processor, 0, engine.getSectionDisplayName (engine.getCurrentSectionIndex()));
     processor.loadedPatternIndex.store (-1);

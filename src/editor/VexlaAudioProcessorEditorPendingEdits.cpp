@@ -237,7 +237,8 @@ void VexlaAudioProcessorEditor::finishJsonApply()
         loadChainPattern (chip, false, false, false, false);
 
     pushUndoStep();
-    markProjectSaved();
+    // No project file holds the applied song: it is compared with the saved one as an edit is.
+    updateProjectDirtyNow();
     showTimedStatus ("Status: JSON applied", trovik::theme::readableGreen());
 }
 

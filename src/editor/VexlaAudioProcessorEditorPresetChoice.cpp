@@ -14,9 +14,6 @@
 
 namespace
 {
-constexpr int chooseForSectionMode = -4;
-constexpr int replaceChainMode = -3;
-
 /** Drops every chip base of the section and makes the pattern the base of its first chip. */
 void resetSectionBases (std::map<std::pair<int, int>, Vexla::PatternData>& bases, int section, const Vexla::PatternData& pattern)
 {

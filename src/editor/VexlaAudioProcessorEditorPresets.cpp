@@ -59,10 +59,22 @@ void VexlaAudioProcessorEditor::showPresetDialog (int mode, int preselect, const
     if (sectionStrip != nullptr)
         sectionStrip->setHoverCode (SectionStripGeometry::noHit);
 
-    browser.onPatternChosen = [this, mode] (int index)
+    // A browser opened for one chip or section chooses for that one only.
+    std::function<bool()> stillAsked;
+    if (mode >= 0)
+        stillAsked = questionCheck (processor.editEngine.getCurrentSectionIndex(), mode);
+    else if (mode == chooseForSectionMode)
+        stillAsked = questionCheck (chooserTargetSection);
+    browser.onPatternChosen = [this, mode, stillAsked] (int index)
     {
         if (songRow != nullptr)
             songRow->setHoverIndex (SongRowGeometry::outside);
+        if (stillAsked && !stillAsked())
+        {
+            chooserTargetSection = -1;
+            sectionAddedSnapshot.reset();
+            return;
+        }
         applyPresetChoice (index, mode);
     };
     browser.onDeleteUserPattern = [this, mode, headerNote] (int index)

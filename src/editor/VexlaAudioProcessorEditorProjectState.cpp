@@ -20,8 +20,9 @@ bool VexlaAudioProcessorEditor::isProjectDirty()
 {
     if (ProcessorSelection::isEditPending (processor))
         return true;
+    // No file holds the song: its project file was deleted.
     if (!savedProjectState.has_value())
-        return false;
+        return true;
 
     // Read before the song: a change in between is compared again at the next check.
     const auto counter = processor.editEngine.changeCounter.load();
@@ -43,9 +44,43 @@ void VexlaAudioProcessorEditor::markProjectSaved()
     savedStateMatches = true;
     projectDirty = false;
     lastDirtyCheckMs = millisecondCounter();
+    publishProjectSession();
 
     if (projectLibrary != nullptr)
         projectLibrary->setCurrentProject (currentProjectFile, projectDirty);
+}
+
+void VexlaAudioProcessorEditor::resumeProjectSession()
+{
+    auto session = ProcessorSelection::projectSession (processor);
+    if (!session.started)
+        return markProjectSaved();
+
+    currentProjectFile = session.file;
+    currentProjectHash = session.hash;
+    currentProjectName = session.name;
+    currentProjectDescription = session.description;
+    savedProjectState = std::move (session.savedSong);
+    // The song may have changed while no window was open: the next test compares.
+    savedChangeCounter = 0;
+    updateProjectDirtyNow();
+}
+
+void VexlaAudioProcessorEditor::forgetCurrentProject()
+{
+    currentProjectFile = juce::File();
+    currentProjectHash = {};
+    currentProjectName = {};
+    currentProjectDescription = {};
+    savedProjectState.reset();
+    publishProjectSession();
+    updateProjectDirtyNow();
+}
+
+void VexlaAudioProcessorEditor::publishProjectSession()
+{
+    ProcessorSelection::publishProjectSession (processor, {currentProjectFile, currentProjectHash, currentProjectName,
+                                                           currentProjectDescription, savedProjectState, true});
 }
 
 void VexlaAudioProcessorEditor::refreshProjectDirtyState()

@@ -124,13 +124,7 @@ void VexlaAudioProcessorEditor::deleteProjectFile (const juce::File& file)
 
     // Linux file names are case-sensitive: only the very same path is the open project.
     if (currentProjectFile != juce::File() && currentProjectFile.getFullPathName() == file.getFullPathName())
-    {
-        currentProjectFile = juce::File();
-        currentProjectHash = {};
-        currentProjectName = {};
-        currentProjectDescription = {};
-        markProjectSaved();
-    }
+        forgetCurrentProject();
 
     showProjectStatus ("Status: Project deleted - " + name, trovik::theme::readableGreen(), false);
     if (projectLibrary != nullptr)

@@ -6,12 +6,31 @@
 #include "editor/ChainNameOverlay.h"
 #include "editor/ConfirmationOverlay.h"
 #include "editor/ProcessorSelection.h"
+#include "editor/QuestionSubject.h"
 #include "engine/InitPattern.h"
 #include "trovik/ui/ThemeColours.h"
 
 // The section strip's actions, the processor's section-select hook and the Write and Revert
 // buttons. Each changes a normalised copy of the song and installs it whole; a pending edit's
 // live settings are stored first so that dialled-in section settings are not lost.
+
+std::function<bool()> VexlaAudioProcessorEditor::questionCheck (int section, int chip)
+{
+    auto& engine = processor.editEngine;
+    const auto installs = processor.stateRestoreCounter.load();
+    const auto sectionAsked = SectionQuestion::about (section, sectionNamesOf (*engine.getSong()), installs);
+    const auto chipAsked = ChipQuestion::about (chip, chip >= 0 ? engine.getCurrentSectionPatterns() : std::vector<Vexla::PatternData>(), installs);
+
+    return [this, sectionAsked, chipAsked, chip]
+    {
+        auto& songEngine = processor.editEngine;
+        const auto now = processor.stateRestoreCounter.load();
+        const bool holds = sectionAsked.stillHolds (sectionNamesOf (*songEngine.getSong()), now) && (chip < 0 || (songEngine.getCurrentSectionIndex() == sectionAsked.index && chipAsked.stillHolds (songEngine.getCurrentSectionPatterns(), now)));
+        if (!holds)
+            showTimedStatus ("Status: The song changed; nothing was done", trovik::theme::readablePeach());
+        return holds;
+    };
+}
 
 void VexlaAudioProcessorEditor::publishSectionName()
 {
@@ -117,7 +136,7 @@ void VexlaAudioProcessorEditor::addSection()
 
     sectionAddedSnapshot = captureUndoSnapshot();
     chooserTargetSection = index;
-    showPresetDialog (-4, sectionLibraryPatternIndex (processor, index), chooseOnePatternTitle);
+    showPresetDialog (chooseForSectionMode, sectionLibraryPatternIndex (processor, index), chooseOnePatternTitle);
 }
 
 void VexlaAudioProcessorEditor::renameSection (int section)
@@ -132,8 +151,10 @@ void VexlaAudioProcessorEditor::renameSection (int section)
     if (proposed.isEmpty())
         proposed = "Section " + juce::String (section + 1);
 
-    openRenamePrompt ("Rename Section", "SECTION NAME", proposed, [this, section] (const juce::String& text)
-                      { applySectionRename (section, text); });
+    openRenamePrompt ("Rename Section", "SECTION NAME", proposed, [this, section, stillAsked = questionCheck (section)] (const juce::String& text)
+                      {
+                          if (stillAsked())
+                              applySectionRename (section, text); });
 }
 
 void VexlaAudioProcessorEditor::applySectionRename (int section, const juce::String& text)
@@ -182,7 +203,7 @@ void VexlaAudioProcessorEditor::clearSectionToOnePattern (int section)
 
     chooserTargetSection = section;
     sectionAddedSnapshot.reset();
-    showPresetDialog (-4, sectionLibraryPatternIndex (processor, section), chooseOnePatternTitle);
+    showPresetDialog (chooseForSectionMode, sectionLibraryPatternIndex (processor, section), chooseOnePatternTitle);
 }
 
 void VexlaAudioProcessorEditor::confirmDeleteSection (int section)
@@ -199,8 +220,11 @@ void VexlaAudioProcessorEditor::confirmDeleteSection (int section)
         return;
     const auto& name = song.sections[(size_t)section].name;
     confirmationOverlay->show ("Delete Section", "Delete \"" + name + "\" and its patterns?", "Delete Section",
-                               [this, section]
-                               { deleteSectionConfirmed (section); });
+                               [this, section, stillAsked = questionCheck (section)]
+                               {
+                                   if (stillAsked())
+                                       deleteSectionConfirmed (section);
+                               });
 }
 
 void VexlaAudioProcessorEditor::deleteSectionConfirmed (int section)

@@ -88,7 +88,7 @@ void VexlaAudioProcessorEditor::startUp()
                                      if (editor != nullptr)
                                          editor->sendOpenHeartbeat(); });
 
-    markProjectSaved();
+    resumeProjectSession();
     restartUndoHistory();
 
     // The present state is no outside change for the timer.

@@ -372,12 +372,18 @@ juce::String selectedProfileIdOf (PatternEngine& engine)
     return engine.catalog.selectedId;
 }
 
-void noteExternalProfileChange (OutputProfileOperationTarget& processor, bool notifyHost)
+void noteOwnProfileChange (OutputProfileOperationTarget& processor, bool notifyHost)
 {
     ++processor.externalChangeCounter;
-    processor.lastExternalChangeMs = juce::Time::getMillisecondCounter();
     if (notifyHost)
         processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+}
+
+void noteExternalProfileChange (OutputProfileOperationTarget& processor, bool notifyHost)
+{
+    // The time first: a window that sees the counter move then finds the notice's time too.
+    processor.lastExternalChangeMs = juce::Time::getMillisecondCounter();
+    noteOwnProfileChange (processor, notifyHost);
 }
 
 juce::Result handleOutputProfileOperation (OutputProfileOperationTarget& processor, const juce::String& operation, const juce::var& payload, Response& response)
@@ -420,6 +426,12 @@ void noteExternalProfileChange (VexlaAudioProcessor& processor, bool notifyHost)
 {
     auto target = outputProfileTargetOf (processor);
     noteExternalProfileChange (target, notifyHost);
+}
+
+void noteOwnProfileChange (VexlaAudioProcessor& processor, bool notifyHost)
+{
+    auto target = outputProfileTargetOf (processor);
+    noteOwnProfileChange (target, notifyHost);
 }
 
 juce::Result handleOutputProfileOperation (VexlaAudioProcessor& processor, const juce::String& operation, const juce::var& payload, Response& response)

@@ -30,6 +30,11 @@ juce::String selectedProfileIdOf (PatternEngine& engine);
     noted) and, when asked, tells the host that the plug-in's state changed. */
 void noteExternalProfileChange (OutputProfileOperationTarget& processor, bool notifyHost);
 
+/** Records a change that the editor's own kit window made: the counter grows so that other views
+    refresh, and the host is told when asked, but the outside-change time stays, so the window
+    reports no outside update. */
+void noteOwnProfileChange (OutputProfileOperationTarget& processor, bool notifyHost);
+
 /** Runs one of the assistant's "vexla_*_output_profile" operations on the message thread: lists,
     reads, validates, creates, updates or deletes output profiles or makes one active. Fills the
     response's payload, error code and change flag; the result carries the error message. */
@@ -39,6 +44,7 @@ juce::Result handleOutputProfileOperation (OutputProfileOperationTarget& process
 OutputProfileOperationTarget outputProfileTargetOf (VexlaAudioProcessor& processor);
 
 void noteExternalProfileChange (VexlaAudioProcessor& processor, bool notifyHost);
+void noteOwnProfileChange (VexlaAudioProcessor& processor, bool notifyHost);
 
 juce::Result handleOutputProfileOperation (VexlaAudioProcessor& processor, const juce::String& operation, const juce::var& payload, trovik::McpPluginBridge::ProductResourceResponse& response);
 

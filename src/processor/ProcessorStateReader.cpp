@@ -5,7 +5,6 @@
 #include "processor/ParameterLayout.h"
 #include "processor/RestoredStateValues.h"
 #include "processor/SectionParameter.h"
-#include "processor/SectionSteps.h"
 #include "processor/StateDocumentNames.h"
 #include "processor/StatePayloadValidation.h"
 #include "processor/StateXml.h"
@@ -422,8 +421,9 @@ void VexlaAudioProcessor::restoreStateInformation (const void* data, int sizeInB
             selectedSongSlotIndex = chainLength >= 1 ? 0 : -1;
     }
 
+    // A song saved with Auto-Advance on plays on.
     if (sectionParameter != nullptr)
-        sectionParameter->setValue (sectionValueForStep (activeSection, sectionParameter->getNumSteps() - 1));
+        sectionParameter->setValue (songSectionValue (*sectionParameter, *editEngine.getSong()));
 
     restorePatternAndFill (*this, values, patternIndex);
 

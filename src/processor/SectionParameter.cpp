@@ -110,3 +110,16 @@ void setSectionParameterInGesture (SectionParameter& parameter, int step)
     parameter.setValueNotifyingHost (sectionValueForStep (step, lastStep));
     parameter.endChangeGesture();
 }
+
+int songSectionStep (const SongMode::SectionedProject& song)
+{
+    const int count = std::max ((int)song.sections.size(), 1);
+    if (song.sectionPlaybackMode == SongMode::advanceSectionsMode)
+        return count;
+    return juce::jlimit (0, count - 1, song.activeSectionIndex);
+}
+
+float songSectionValue (const SectionParameter& parameter, const SongMode::SectionedProject& song)
+{
+    return sectionValueForStep (songSectionStep (song), parameter.getNumSteps() - 1);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SongModel.h"
+
 #include <JuceHeader.h>
 
 #include <atomic>
@@ -42,3 +44,12 @@ private:
 
 /** Moves the parameter to a step (clamped to its steps) inside a change gesture, telling the host. */
 void setSectionParameterInGesture (SectionParameter& parameter, int step);
+
+/** The step that plays the song as it is stored: "Auto-Advance" when its mode advances through
+    the sections, else its active section. Installing a song sets the parameter to it, so the
+    button, playback and the song agree. */
+int songSectionStep (const SongMode::SectionedProject& song);
+
+/** The parameter's value for songSectionStep, normalised with the parameter's present steps:
+    call it once the song is installed in the edit engine. */
+float songSectionValue (const SectionParameter& parameter, const SongMode::SectionedProject& song);

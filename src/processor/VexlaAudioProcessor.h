@@ -8,6 +8,7 @@
 #include "processor/HostMidiNoteActivity.h"
 #include "processor/PendingHits.h"
 #include "processor/PlaybackSnapshots.h"
+#include "processor/ProjectSession.h"
 #include "processor/SharedAutoAdvance.h"
 #include "processor/TelemetryHostContext.h"
 #include "profiles/DeviceProfile.h"
@@ -211,6 +212,7 @@ public:
     bool patternBufferDirty = false;
     std::optional<SongMode::SectionedProject> dirtyProjectBaseline;
     std::deque<int> recentPresets;
+    ProjectSession projectSession;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlaAudioProcessor)

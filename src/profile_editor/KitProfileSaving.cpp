@@ -174,7 +174,7 @@ juce::Result saveKit (OutputProfileOperationTarget& target, DeviceProfile& kit, 
     }
 
     kit = std::move (copy);
-    noteExternalProfileChange (target, createNew || isActive);
+    noteOwnProfileChange (target, createNew || isActive);
     return juce::Result::ok();
 }
 
@@ -189,7 +189,7 @@ juce::Result deleteKit (OutputProfileOperationTarget& target, const juce::String
         return juce::Result::fail (conflict ? "The profile changed elsewhere. Reload it before deleting." : "Could not delete the profile.");
 
     target.audioEngine.reloadProfilesIfChanged (nullptr, true);
-    noteExternalProfileChange (target, wasActive);
+    noteOwnProfileChange (target, wasActive);
     return juce::Result::ok();
 }
 } // namespace KitProfileSaving

@@ -23,11 +23,11 @@ juce::Result activateKit (VexlaAudioProcessor& processor, const KitEditorWindowH
     if (!processor.setActiveOutputProfile (id, false, false))
         return juce::Result::fail ("Could not activate the profile.");
 
-    noteExternalProfileChange (processor, true);
+    noteOwnProfileChange (processor, true);
     // The next block reloads the playing pattern, the kit and the row channels.
     processor.loadedPatternIndex.store (-1);
-    if (hooks.restartUndoHistory)
-        hooks.restartUndoHistory();
+    if (hooks.kitActivated)
+        hooks.kitActivated();
     return juce::Result::ok();
 }
 } // namespace

@@ -10,8 +10,9 @@ struct KitEditorWindowHooks
     /** Asks a question in the window; answers 1 for the first button, 0 otherwise. When empty,
         every question is answered 0 at once. */
     std::function<void (juce::MessageBoxOptions, std::function<void (int)>)> openMessage;
-    /** Starts the pattern undo history afresh; called after a kit was activated. */
-    std::function<void()> restartUndoHistory;
+    /** Called after a kit was activated: the window loads the selected pattern again, so that the
+        rows show the sounds that play, and starts the pattern undo history afresh. */
+    std::function<void()> kitActivated;
 };
 
 /** Fills the kit overlay's callbacks from the processor, which must outlive them, and the

@@ -72,7 +72,7 @@ struct JsonViewEditor : vexla::test::SongEditor
     SongMode::SectionedProject held;
 };
 
-TEST (EditorJsonView, OpensOnTheSongAndApplyingItAtOnceIsOneSavedUndoStep)
+TEST (EditorJsonView, OpensOnTheSongAndApplyingItAtOnceIsOneUnsavedUndoStep)
 {
     JsonViewEditor f;
     f.setStep (Vexla::SN, 4, 100);
@@ -93,7 +93,7 @@ TEST (EditorJsonView, OpensOnTheSongAndApplyingItAtOnceIsOneSavedUndoStep)
     EXPECT_EQ (Pending::status (*f.editor).findColour (juce::Label::textColourId), trovik::theme::readableGreen());
     EXPECT_FALSE (f.pending());
     EXPECT_FALSE (Pending::hasBaseline (*f.editor));
-    EXPECT_FALSE (Pending::isDirty (*f.editor));
+    EXPECT_TRUE (Pending::isDirty (*f.editor)) << "no project file holds the applied song";
     EXPECT_EQ (Pending::history (*f.editor).undoStack.size(), undoSteps + 1);
     EXPECT_EQ (f.current().name, "Chorus");
     EXPECT_EQ (f.current().sequence.size(), 5u);
@@ -176,7 +176,7 @@ TEST (EditorJsonView, TheKindComesFromTheMembersAndReplacesTheWholeCurrentChain)
         EXPECT_EQ (f.selectedChip(), 0) << c.what;
         EXPECT_EQ (f.loadedPatternName(), juce::String (section.sequence.front().name)) << c.what;
         EXPECT_FALSE (f.pending()) << c.what;
-        EXPECT_FALSE (Pending::isDirty (*f.editor)) << c.what;
+        EXPECT_TRUE (Pending::isDirty (*f.editor)) << c.what;
         const juce::ScopedLock selection (f.processor->selectionLock);
         EXPECT_EQ (f.processor->selectedPatternIndex, -1) << c.what;
         EXPECT_EQ (f.processor->selectedSection, c.sectionName) << c.what;

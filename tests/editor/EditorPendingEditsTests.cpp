@@ -122,7 +122,7 @@ TEST (EditorPendingEdits, ANewWindowOnTheSameProcessorKeepsTheEditButNotItsHisto
     EXPECT_EQ (s.song().sections[0].sequence[0].instruments.count (Vexla::SN), 0u);
 }
 
-TEST (EditorPendingEdits, AJsonApplyEndsTheEditAndCountsAsSaved)
+TEST (EditorPendingEdits, AJsonApplyEndsTheEditAndCountsAsUnsaved)
 {
     SongEditor s;
     s.setStep (Vexla::SN, 1, 110);
@@ -133,7 +133,7 @@ TEST (EditorPendingEdits, AJsonApplyEndsTheEditAndCountsAsSaved)
     Access::finishJsonApply (*s.editor);
 
     EXPECT_FALSE (s.pending());
-    EXPECT_FALSE (Access::isDirty (*s.editor));
+    EXPECT_TRUE (Access::isDirty (*s.editor)) << "no project file holds the applied song";
     EXPECT_EQ (s.song().sections[1].name, "Bridge");
     EXPECT_EQ (Access::status (*s.editor).getText(), "Status: JSON applied");
 }

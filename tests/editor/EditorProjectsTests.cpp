@@ -3,11 +3,12 @@
 #include "engine/SongJson.h"
 #include "library/ProjectFiles.h"
 #include "library/ProjectLibraryOverlayTestAccess.h"
+#include "processor/SectionParameter.h"
+#include "support/ReturningUser.h"
 #include "trovik/core/JsonText.h"
 #include "trovik/core/SafeFiles.h"
 #include "trovik/ui/SettingsStore.h"
 #include "trovik/ui/ThemeColours.h"
-#include "support/ReturningUser.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ struct EditorProjectsTestAccess
     static void loadFromLibrary (Editor& e, const juce::File& file) { e.runAfterProjectDirtyDecision (file); }
     static void deleteFile (Editor& e, const juce::File& file) { e.deleteProjectFile (file); }
     static void openFolder (Editor& e) { e.openProjectsFolder(); }
+    static void applyJsonSong (Editor& e, const SongMode::SectionedProject& song) { e.applyJsonProject (song); }
 
     static bool isDirty (Editor& e) { return e.isProjectDirty(); }
     static void markSaved (Editor& e) { e.markProjectSaved(); }
@@ -147,7 +149,7 @@ juce::var portableSong (const SongMode::SectionedProject& song)
 struct ProjectEditor
 {
     VexlaAudioProcessor processor;
-    VexlaAudioProcessorEditor editor {vexla::test::returningUser (processor)};
+    VexlaAudioProcessorEditor editor{vexla::test::returningUser (processor)};
     ProjectLibraryOverlay& library;
     VexlaAudioProcessorEditor::ProjectDirtyOverlay& dialog;
 
@@ -723,7 +725,7 @@ TEST (EditorProjects, DiscardAndLoadOfABadFileKeepsTheSongAndTheLibrary)
     EXPECT_EQ (p.libraryStatus(), "Not an TROVIK project");
 }
 
-TEST (EditorProjects, DeletingTheOpenProjectForgetsItAndTheSongCountsAsSaved)
+TEST (EditorProjects, DeletingTheOpenProjectForgetsItAndTheSongCountsAsUnsaved)
 {
     ProjectEditor p;
     const auto open = projects().getChildFile ("Open.json");
@@ -745,7 +747,7 @@ TEST (EditorProjects, DeletingTheOpenProjectForgetsItAndTheSongCountsAsSaved)
     Access::deleteFile (p.editor, open);
     EXPECT_EQ (Access::currentFile (p.editor), juce::File());
     EXPECT_EQ (Access::currentName (p.editor), "");
-    EXPECT_FALSE (Access::isDirty (p.editor));
+    EXPECT_TRUE (Access::isDirty (p.editor)) << "no file holds the song any more";
     EXPECT_EQ (p.processor.editEngine.getSong()->sections[0].name, "Changed");
     EXPECT_EQ (p.status(), "Status: Project deleted - Open");
     EXPECT_EQ (p.statusColour(), theme::readableGreen());
@@ -761,6 +763,136 @@ TEST (EditorProjects, DeletingTheOpenProjectForgetsItAndTheSongCountsAsSaved)
     EXPECT_EQ (p.status(), "Status: Could not delete project");
     EXPECT_EQ (p.statusColour(), theme::readableRed());
     EXPECT_EQ (p.libraryStatus(), "Could not delete project");
+}
+
+/** A processor whose song a first window took as saved, and that window. */
+struct ReopenableEditor
+{
+    VexlaAudioProcessor processor;
+    std::unique_ptr<VexlaAudioProcessorEditor> editor;
+
+    ReopenableEditor()
+    {
+        projects().deleteRecursively();
+        processor.editEngine.setProject (songWithSections (1));
+        reopen();
+    }
+
+    void reopen()
+    {
+        editor.reset();
+        editor = std::make_unique<VexlaAudioProcessorEditor> (vexla::test::returningUser (processor));
+        editor->setSize (960, 518);
+    }
+};
+
+TEST (EditorProjects, UnsavedWorkAsksBeforeALoadWhateverHappenedToTheWindowOrTheFile)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (ReopenableEditor&)> leaveUnsaved;
+    };
+    const Case cases[] = {
+        {"changed, then the window closed and opened again", [] (ReopenableEditor& r)
+         {
+             changeSong (r.processor, [] (auto& s)
+                         { s.sections[0].name = "Changed"; });
+             r.reopen();
+         }},
+        {"applied from the JSON view", [] (ReopenableEditor& r)
+         { Access::applyJsonSong (*r.editor, songWithSections (2)); }},
+        {"its project file deleted", [] (ReopenableEditor& r)
+         {
+             const auto open = projects().getChildFile ("Open.json");
+             ASSERT_EQ (Access::write (*r.editor, "Open", "", open, false), "");
+             Access::deleteFile (*r.editor, open);
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ReopenableEditor r;
+        c.leaveUnsaved (r);
+        const auto song = r.processor.editEngine.getSong();
+
+        auto& dialog = Access::dirtyDialog (*r.editor);
+        Access::library (*r.editor);
+        const auto toLoad = projects().getChildFile ("Next.json");
+        projects().createDirectory();
+        toLoad.replaceWithText (projectFileText (ProjectFiles::newProjectId(), "Next", portableSong (songWithSections (4))));
+        Access::showLibrary (*r.editor);
+        Access::loadFromLibrary (*r.editor, toLoad);
+
+        EXPECT_TRUE (dialog.isVisible());
+        EXPECT_EQ (r.processor.editEngine.getSong(), song) << "nothing replaced before the answer";
+    }
+}
+
+TEST (EditorProjects, AReopenedWindowKeepsTheOpenProjectAndWhatWasSaved)
+{
+    ReopenableEditor r;
+    const auto open = projects().getChildFile ("Open.json");
+    ASSERT_EQ (Access::write (*r.editor, "Open", "Words", open, false), "");
+
+    r.reopen();
+    EXPECT_EQ (Access::currentFile (*r.editor), open);
+    EXPECT_EQ (Access::currentName (*r.editor), "Open");
+    EXPECT_FALSE (Access::isDirty (*r.editor));
+
+    changeSong (r.processor, [] (auto& s)
+                { s.sections[0].name = "Changed"; });
+    r.reopen();
+    EXPECT_TRUE (Access::isDirty (*r.editor));
+    // The open project can still be saved in place, which checks its remembered digest.
+    EXPECT_EQ (Access::write (*r.editor, "Open", "Words", open, true), "");
+    EXPECT_FALSE (Access::isDirty (*r.editor));
+}
+
+TEST (EditorProjects, EveryWayASongIsInstalledSetsTheSectionParameterToTheSongsPlaybackMode)
+{
+    using Install = std::function<void (ReopenableEditor&, const SongMode::SectionedProject&)>;
+    const std::pair<const char*, Install> ways[] = {
+        {"JSON view apply", [] (ReopenableEditor& r, const SongMode::SectionedProject& song)
+         { Access::applyJsonSong (*r.editor, song); }},
+        {"project load", [] (ReopenableEditor& r, const SongMode::SectionedProject& song)
+         {
+             const auto file = juce::File::createTempFile (".json");
+             file.replaceWithText (projectFileText (ProjectFiles::newProjectId(), "Song", portableSong (song)));
+             EXPECT_TRUE (Access::load (*r.editor, file));
+             file.deleteFile();
+         }},
+        {"assistant apply", [] (ReopenableEditor& r, const SongMode::SectionedProject& song)
+         { EXPECT_TRUE (r.processor.applyProjectFromBridge (portableSong (song)).wasOk()); }},
+        {"host restore of a state saved with the song", [] (ReopenableEditor& r, const SongMode::SectionedProject& song)
+         {
+             VexlaAudioProcessor saving;
+             saving.editEngine.setProject (song);
+             setSectionPlaybackMode (saving, song.sectionPlaybackMode);
+             juce::MemoryBlock state;
+             saving.getStateInformation (state);
+             r.processor.setStateInformation (state.getData(), (int)state.getSize());
+         }},
+    };
+
+    for (const auto& [way, install] : ways)
+        for (const bool advance : {true, false})
+        {
+            SCOPED_TRACE (juce::String (way) + (advance ? ", advancing" : ", looping"));
+            ReopenableEditor r;
+            // The parameter starts on the other setting.
+            setSectionPlaybackMode (r.processor, advance ? SongMode::loopSectionMode : SongMode::advanceSectionsMode);
+
+            auto song = songWithSections (3);
+            song.activeSectionIndex = 1;
+            song.sectionPlaybackMode = advance ? SongMode::advanceSectionsMode : SongMode::loopSectionMode;
+            install (r, song);
+
+            auto& parameter = *r.processor.sectionParameter;
+            EXPECT_EQ (r.processor.isAutoAdvanceSelected(), advance);
+            EXPECT_EQ (parameter.getText (parameter.getValue(), 64), advance ? "Auto-Advance" : "Part 2");
+        }
 }
 
 TEST (EditorProjects, TheFolderLinkCreatesTheFolderAndHandsItsPathToTheOpener)

@@ -1,5 +1,6 @@
 #include "bridge/PortableProject.h"
 #include "editor/EditorActionsFixture.h"
+#include "engine/PatternLibrary.h"
 #include "processor/ProcessorFixture.h"
 #include "support/MessageLoop.h"
 #include "trovik/ui/ThemeColours.h"
@@ -329,3 +330,95 @@ TEST_F (EditorSectionActions, AStripChoiceReachesAnotherInstanceAndAChoiceFromOu
     EXPECT_EQ (shared.loadFileAsString(), before);
 }
 } // namespace
+
+namespace
+{
+/** Installs the song as a host restoring a saved state does while the window is open. */
+void restoreHostState (VexlaAudioProcessor& processor, VexlaAudioProcessorEditor& editor, const SongMode::SectionedProject& song)
+{
+    VexlaAudioProcessor saving;
+    saving.editEngine.setProject (song);
+    juce::MemoryBlock state;
+    saving.getStateInformation (state);
+    processor.setStateInformation (state.getData(), (int)state.getSize());
+    EditorActionsTestAccess::tick (editor);
+}
+
+constexpr int sectionMenuDuplicateItem = 2, chipMenuDeleteItem = 5;
+} // namespace
+
+TEST_F (EditorSectionActions, AQuestionAnsweredAfterTheSongWasReplacedDoesNothing)
+{
+    using Step = std::function<void (VexlaAudioProcessorEditor&)>;
+    struct Case
+    {
+        const char* what;
+        std::function<Step (VexlaAudioProcessorEditor&)> ask; ///< opens the question, returns its answer
+    };
+    const auto confirmPrompt = [] (VexlaAudioProcessorEditor& e)
+    {
+        auto& prompt = Access::nameOverlay (e);
+        prompt.nameEditor.setText ("Answered");
+        prompt.confirmButton.onClick();
+    };
+    const Case cases[] = {
+        {"delete a section", [] (VexlaAudioProcessorEditor& e)
+         {
+             Access::deleteSection (e, 1);
+             return Step ([] (VexlaAudioProcessorEditor& answered)
+                          { Access::confirmation (answered).confirmButton.onClick(); });
+         }},
+        {"rename a section", [&] (VexlaAudioProcessorEditor& e)
+         {
+             Access::renameSection (e, 1);
+             return Step (confirmPrompt);
+         }},
+        {"clear a section to one pattern", [] (VexlaAudioProcessorEditor& e)
+         {
+             Access::strip (e).onClearSection (1);
+             return Step ([] (VexlaAudioProcessorEditor& answered)
+                          { Access::browser (answered).onPatternChosen (5); });
+         }},
+        {"duplicate from the section menu", [] (VexlaAudioProcessorEditor& e)
+         {
+             auto handler = SectionStripComponent::makeSectionMenuHandler (Access::strip (e), 1, 1);
+             return Step ([handler] (VexlaAudioProcessorEditor&)
+                          { handler (sectionMenuDuplicateItem); });
+         }},
+        {"delete from the chip menu", [] (VexlaAudioProcessorEditor& e)
+         {
+             auto handler = SongRowComponent::makeChipMenuHandler (Access::row (e), 0);
+             return Step ([handler] (VexlaAudioProcessorEditor&)
+                          { handler (chipMenuDeleteItem); });
+         }},
+        {"rename a chip", [&] (VexlaAudioProcessorEditor& e)
+         {
+             Access::row (e).onRenameChip (0);
+             return Step (confirmPrompt);
+         }},
+        {"save a chip as a pattern", [&] (VexlaAudioProcessorEditor& e)
+         {
+             Access::row (e).onSaveChipAsUserPattern (0);
+             return Step (confirmPrompt);
+         }},
+    };
+
+    auto restored = songOf (3);
+    restored.sections.erase (restored.sections.begin());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        start (songOf (3, 1));
+        const auto answer = c.ask (*editor);
+        restoreHostState (*processor, *editor, restored);
+        const auto installed = processor->editEngine.getSong();
+        const auto userPatterns = Vexla::readUserPatterns().size();
+
+        answer (*editor);
+
+        EXPECT_EQ (processor->editEngine.getSong(), installed) << "the song is left as installed";
+        EXPECT_EQ (Vexla::readUserPatterns().size(), userPatterns);
+        EXPECT_EQ (statusText(), "Status: The song changed; nothing was done");
+        EXPECT_EQ (statusColour(), trovik::theme::readablePeach());
+    }
+}

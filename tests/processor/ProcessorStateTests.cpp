@@ -318,7 +318,7 @@ TEST (ProcessorState, RoundTripGivesBackTheSameDocument)
         EXPECT_EQ (song.sections[1].repeatCount, 4);
         EXPECT_EQ (song.sections[1].sequence[2].repeatCount, 8);
         EXPECT_EQ (restored->parameters.getRawParameterValue (ParameterIds::mutes[1])->load(), 1.0f);
-        EXPECT_EQ (restored->sectionParameter->getValue(), 1.0f / 3.0f);
+        EXPECT_EQ (restored->sectionParameter->getValue(), 1.0f) << "the song advances: the last step, Auto-Advance";
         EXPECT_EQ (restored->loadedPatternIndex.load(), -1);
         {
             const juce::SpinLock::ScopedLockType hold (restored->editEngine.lock);

@@ -27,3 +27,30 @@ TEST (KitLoadInEditor, LoadingAKitEmptiesBothPatternUndoStacks)
     EXPECT_TRUE (history.redoStack.empty());
     EXPECT_EQ (s.processor->loadedPatternIndex.load(), -1);
 }
+
+TEST (KitLoadInEditor, AfterAKitSwitchTheRowsShowTheNoteThatPlaysAndOtherEditsKeepIt)
+{
+    vexla::test::SongEditor s;
+    auto& overlay = EditorTimerTestAccess::kitOverlay (*s.editor);
+    const auto chooseKit = [&] (const juce::String& id)
+    {
+        overlay.showBrowser();
+        KitOverlayTestAccess::selectKit (overlay, id);
+        KitOverlayTestAccess::chooseKit (overlay, id, false);
+        EXPECT_EQ (selectedProfileIdOf (s.processor->editEngine), id);
+    };
+    const auto drumNotes = [&s]
+    {
+        const auto chain = s.engine().getCurrentSectionPatterns();
+        return patternRowNotes (chain.at ((size_t)s.selectedChip()), Vexla::D1, s.engine());
+    };
+
+    chooseKit ("multi_channel");
+    s.setStep (Vexla::D1, 0, 100);
+    ASSERT_EQ (drumNotes(), std::vector<int> ({60}));
+
+    chooseKit ("gm_standard");
+    EXPECT_EQ (s.engine().getRowNote (Vexla::D1), 60) << "the row shows what playback sends";
+    s.setStep (Vexla::SN, 4, 100);
+    EXPECT_EQ (drumNotes(), std::vector<int> ({60})) << "an edit of another row keeps the note";
+}

@@ -304,7 +304,6 @@ TEST_F (ProcessorKitCallbacks, ANewKitGetsAFreeNameAFreshIdAndBecomesActive)
     EXPECT_EQ (activeOn (processor->editEngine), kit.id);
     EXPECT_EQ (activeOn (processor->audioEngine), kit.id);
     EXPECT_EQ (processor->externalChangeCounter.load(), counterBefore + 1);
-    EXPECT_NE (processor->lastExternalChangeMs, 0u);
 }
 
 TEST_F (ProcessorKitCallbacks, UniqueNamesAreCutByWholeCharactersToFit)
@@ -415,6 +414,55 @@ TEST_F (ProcessorKitCallbacks, ActivatingAKitRestartsUndoAndReloadsThePlayingPat
     EXPECT_EQ (undoRestarts, 1);
     EXPECT_EQ (processor->externalChangeCounter.load(), 1u);
     EXPECT_EQ (callbacks.activeProfileId(), "multi_channel");
+}
+
+TEST_F (ProcessorKitCallbacks, TheWindowsOwnKitActionsAreNoOutsideChangeButTheAssistantsAre)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        bool outside;
+    };
+    juce::String kitId;
+    const std::vector<Case> cases{
+        {"create", [&]
+         { kitId = createKit ("Mine").id; },
+         false},
+        {"save again", [&]
+         {
+             auto kit = *processor->editEngine.findProfile (kitId);
+             bool conflict = false;
+             EXPECT_TRUE (save (kit, false, DeviceProfiles::storedProfileRevision (kitId), conflict).wasOk());
+         },
+         false},
+        {"activate", [&]
+         { EXPECT_TRUE (callbacks.activateProfile ("multi_channel").wasOk()); },
+         false},
+        {"delete", [&]
+         {
+             bool conflict = false;
+             EXPECT_TRUE (callbacks.deleteProfile (kitId, DeviceProfiles::storedProfileRevision (kitId), conflict).wasOk());
+         },
+         false},
+        {"assistant activates", [&]
+         {
+             trovik::McpPluginBridge::ProductResourceResponse response;
+             juce::DynamicObject::Ptr payload = new juce::DynamicObject();
+             payload->setProperty ("profileId", "gm_standard");
+             EXPECT_TRUE (handleOutputProfileOperation (*processor, "vexla_set_active_output_profile", payload.get(), response).wasOk());
+         },
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor->lastExternalChangeMs = 0;
+        const auto counterBefore = processor->externalChangeCounter.load();
+        c.act();
+        EXPECT_EQ (processor->externalChangeCounter.load(), counterBefore + 1) << "other views refresh";
+        EXPECT_EQ (processor->lastExternalChangeMs != 0, c.outside);
+    }
 }
 
 TEST_F (ProcessorKitCallbacks, TheKitListIsCachedUntilTheFolderChanges)
