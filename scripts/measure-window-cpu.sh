@@ -8,8 +8,10 @@
 #     bash scripts/build.sh Release
 #     bash scripts/measure-window-cpu.sh [--app PATH] [--settle SECONDS] [--seconds SECONDS]
 #
-# Moving the pointer needs xdotool; without it only the figures at rest are printed (the pointer
-# then stays where the server puts it). The Standalone has no host transport, so nothing plays
+# Each figure is followed by the machine's load average at the time: at rest the process mostly
+# wakes up, and other work on the machine makes waking up dearer. Moving the pointer needs
+# xdotool; without it only the figures at rest are printed (the pointer then stays where the
+# server puts it). The Standalone has no host transport, so nothing plays
 # in it: the editor benchmark measures the window while a song plays.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -38,6 +40,9 @@ sweep_bottom=400
 
 # CPU time of the process and all its threads, in clock ticks.
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+
+# The machine's one-minute load average: other processes' work slows the app's wake-ups.
+load_average() { cut -d ' ' -f 1 /proc/loadavg; }
 
 # The share of one core the process used over the given seconds, in percent.
 cpu_share()
@@ -89,7 +94,7 @@ measure_inside()
     kill -0 "$pid" 2>/dev/null || { echo "the app exited:" >&2; cat "$app_home/app.log" >&2; exit 1; }
     [ -z "$have_pointer" ] || xdotool mousemove 0 0
 
-    echo "at rest: $(cpu_share "$pid" "$seconds") % of a core"
+    echo "at rest: $(cpu_share "$pid" "$seconds") % of a core (load average $(load_average))"
     grep -m 1 "OpenGL renderer" "$app_home/app.log" || true
 
     [ -n "$have_pointer" ] || return 0
@@ -101,7 +106,7 @@ measure_inside()
     sweep_pointer "$left" "$top" "$(($(date +%s) + seconds + 2))" &
     local sweeper=$!
     sleep 1
-    echo "pointer over the grid: $(cpu_share "$pid" "$seconds") % of a core"
+    echo "pointer over the grid: $(cpu_share "$pid" "$seconds") % of a core (load average $(load_average))"
     wait "$sweeper"
     xdotool mousemove 0 0
 }
