@@ -58,7 +58,7 @@ GridGeometry::GridCell DrumGridComponent::hitTestCell (juce::Point<float> positi
     return GridGeometry::hitTestCell (position, (float)getWidth(), (float)getHeight(), columnCount());
 }
 
-GridPaintState DrumGridComponent::readPaintState()
+void DrumGridComponent::paint (juce::Graphics& g)
 {
     GridPaintState state;
     state.width = getWidth();
@@ -68,13 +68,8 @@ GridPaintState DrumGridComponent::readPaintState()
         state.rows[(size_t)row] = GridRowState::read (processor.editEngine, row);
     state.hoverRow = hoverRow;
     state.hoverStep = hoverStep;
-    return state;
-}
-
-void DrumGridComponent::paint (juce::Graphics& g)
-{
-    auto state = readPaintState();
     state.playheadSteps = playheadSteps;
+
     DrumGridPainter::paint (g, state);
 }
 
@@ -83,15 +78,7 @@ void DrumGridComponent::resized() {}
 void DrumGridComponent::timerCallback()
 {
     refreshPlayhead();
-    repaintChanges();
-}
-
-void DrumGridComponent::repaintChanges()
-{
-    auto now = GridDrawing::inCurrentTheme (readPaintState());
-    for (const auto& area : GridChanges::areasToRepaint (drawn, now))
-        repaint (area);
-    drawn = std::move (now);
+    repaint();
 }
 
 void DrumGridComponent::refreshPlayhead()
