@@ -1,8 +1,10 @@
 #include "PlayingTransport.h"
 #include "bridge/ApplyPortableProject.h"
+#include "editing/DrumGridComponent.h"
 #include "editor/VexlaAudioProcessorEditor.h"
 #include "processor/VexlaAudioProcessor.h"
 #include "support/PlaybackScenario.h"
+#include "support/RepaintRecorder.h"
 
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
@@ -10,11 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
 // The editor at zoom 1.0 in the default theme, painted into images (no window): its construction,
-// and its 30 Hz tick while an audio thread plays the busy song.
+// and its 30 Hz period at rest and while an audio thread plays the busy song.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -74,31 +77,17 @@ struct AudioThread
     std::thread thread;
 };
 
-/** Collects the areas the editor's children ask to have repainted, as a window would, so that the
-    benchmark paints what the window would paint. */
-struct RepaintRecorder : juce::CachedComponentImage
+/** The first component of the given type in the window, depth first; nullptr when there is none. */
+template <typename ComponentType>
+ComponentType* findChild (juce::Component& component)
 {
-    RepaintRecorder (juce::RectangleList<int>& areasToCollect, juce::Rectangle<int> wholeArea)
-        : areas (areasToCollect), whole (wholeArea)
-    {
-    }
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        areas.add (whole);
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::RectangleList<int>& areas;
-    juce::Rectangle<int> whole;
-};
+    if (auto* found = dynamic_cast<ComponentType*> (&component))
+        return found;
+    for (auto* child : component.getChildren())
+        if (auto* found = findChild<ComponentType> (*child))
+            return found;
+    return nullptr;
+}
 
 /** A new editor on an existing processor, sized and painted once into an image. */
 void constructAndPaintEditor (benchmark::State& state)
@@ -116,10 +105,13 @@ void constructAndPaintEditor (benchmark::State& state)
     }
 }
 
-/** One tick of the editor's timer while the busy song plays ("tick": the timer callback alone),
-    then the paint of the areas that tick asked to repaint ("repaint"), and for comparison the
-    paint of the whole window ("window_paint"). The reported times are medians in milliseconds. */
-void tickWhileBusySongPlays (benchmark::State& state)
+/** One 30 Hz period of the window with the busy song loaded, playing on an audio thread or
+    stopped: every component timer of the editor ticks once ("tick"), then the areas those ticks
+    asked to repaint, collected as a window collects them, are painted ("repaint"); for comparison
+    the whole window is painted ("window_paint"). The times are medians in milliseconds; the areas
+    are the mean share of the window asked per tick, all of it ("repaint_area") and the drum grid's
+    part ("grid_area"). */
+void tickEditorTimers (benchmark::State& state, bool playing)
 {
     VexlaAudioProcessor processor;
     if (const auto applied = applyPortableProject (processor, vexla::test::busySong()); applied.failed())
@@ -131,21 +123,29 @@ void tickWhileBusySongPlays (benchmark::State& state)
     editor.setSize (EditorLayout::logicalWidth, EditorLayout::logicalHeight);
     editor.setVisible (true);
     juce::Image canvas (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
-    AudioThread audio (processor);
+    std::optional<AudioThread> audio;
+    if (playing)
+        audio.emplace (processor);
+
+    const auto* grid = findChild<DrumGridComponent> (editor);
+    const auto gridBounds = grid != nullptr ? editor.getLocalArea (grid, grid->getLocalBounds()) : juce::Rectangle<int>();
+    const auto windowArea = (double)editor.getWidth() * editor.getHeight();
+
+    // The first ticks draw what the window shows for the first time.
+    for (int i = 0; i < 3; ++i)
+        vexla::test::tickEveryTimer (editor);
 
     std::vector<double> ticks, repaints, windowPaints;
-    double repaintedShare = 0.0;
+    double repaintedShare = 0.0, gridShare = 0.0;
     for (auto _ : state)
     {
-        juce::RectangleList<int> asked;
-        editor.setCachedComponentImage (new RepaintRecorder (asked, editor.getLocalBounds()));
-        asked.clear(); // installing the recorder repaints the whole editor
-        const auto tickStarted = std::chrono::steady_clock::now();
-        editor.timerCallback();
+        std::chrono::steady_clock::time_point tickStarted;
+        auto asked = vexla::test::repaintsDuring (editor, [&]
+                                                  {
+                                                      tickStarted = std::chrono::steady_clock::now();
+                                                      vexla::test::tickEveryTimer (editor); });
         ticks.push_back (secondsSince (tickStarted) * 1000.0);
-        editor.setCachedComponentImage (nullptr);
 
-        asked.clipTo (editor.getLocalBounds());
         const auto repaintStarted = std::chrono::steady_clock::now();
         if (!asked.isEmpty())
         {
@@ -154,11 +154,9 @@ void tickWhileBusySongPlays (benchmark::State& state)
             editor.paintEntireComponent (g, true);
         }
         repaints.push_back (secondsSince (repaintStarted) * 1000.0);
-        asked.consolidate();
-        double askedArea = 0.0;
-        for (const auto& area : asked)
-            askedArea += (double)area.getWidth() * area.getHeight();
-        repaintedShare += askedArea / ((double)editor.getWidth() * editor.getHeight());
+        repaintedShare += vexla::test::coveredArea (asked) / windowArea;
+        asked.clipTo (gridBounds);
+        gridShare += vexla::test::coveredArea (asked) / windowArea;
 
         const auto windowStarted = std::chrono::steady_clock::now();
         {
@@ -171,12 +169,18 @@ void tickWhileBusySongPlays (benchmark::State& state)
         // At the timer's own pace, so the audio thread moves on between ticks.
         std::this_thread::sleep_for (std::chrono::milliseconds (33));
     }
+    const auto count = (double)std::max<std::size_t> (1, ticks.size());
     state.counters["tick_ms"] = median (ticks);
     state.counters["repaint_ms"] = median (repaints);
-    state.counters["repaint_area"] = repaintedShare / (double)std::max<std::size_t> (1, ticks.size());
+    state.counters["repaint_area"] = repaintedShare / count;
+    state.counters["grid_area"] = gridShare / count;
     state.counters["window_paint_ms"] = median (windowPaints);
 }
+
+void tickWhileIdle (benchmark::State& state) { tickEditorTimers (state, false); }
+void tickWhileBusySongPlays (benchmark::State& state) { tickEditorTimers (state, true); }
 } // namespace
 
 BENCHMARK (constructAndPaintEditor)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
+BENCHMARK (tickWhileIdle)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (100);
 BENCHMARK (tickWhileBusySongPlays)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (100);

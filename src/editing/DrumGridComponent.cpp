@@ -58,7 +58,7 @@ GridGeometry::GridCell DrumGridComponent::hitTestCell (juce::Point<float> positi
     return GridGeometry::hitTestCell (position, (float)getWidth(), (float)getHeight(), columnCount());
 }
 
-void DrumGridComponent::paint (juce::Graphics& g)
+GridPaintState DrumGridComponent::readPaintState()
 {
     GridPaintState state;
     state.width = getWidth();
@@ -68,8 +68,13 @@ void DrumGridComponent::paint (juce::Graphics& g)
         state.rows[(size_t)row] = GridRowState::read (processor.editEngine, row);
     state.hoverRow = hoverRow;
     state.hoverStep = hoverStep;
-    state.playheadSteps = playheadSteps;
+    return state;
+}
 
+void DrumGridComponent::paint (juce::Graphics& g)
+{
+    auto state = readPaintState();
+    state.playheadSteps = playheadSteps;
     DrumGridPainter::paint (g, state);
 }
 
@@ -78,7 +83,15 @@ void DrumGridComponent::resized() {}
 void DrumGridComponent::timerCallback()
 {
     refreshPlayhead();
-    repaint();
+    repaintChanges();
+}
+
+void DrumGridComponent::repaintChanges()
+{
+    auto now = GridDrawing::inCurrentTheme (readPaintState());
+    for (const auto& area : GridChanges::areasToRepaint (drawn, now))
+        repaint (area);
+    drawn = std::move (now);
 }
 
 void DrumGridComponent::refreshPlayhead()

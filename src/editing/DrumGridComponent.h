@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/GateChanceBubble.h"
+#include "editing/GridChanges.h"
 #include "editing/GridGeometry.h"
 #include "editing/GridGestureMath.h"
 
@@ -37,10 +38,16 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** Repaints what changed since the last tick: the playhead's cells, and the cells (or the whole
+        grid) whose drawing changed; nothing while nothing changes. */
     void timerCallback() override;
 
     /** Recomputes the step each row's playhead marks and repaints the cells that changed. */
     void refreshPlayhead();
+
+    /** Compares what the grid shows now (apart from the playhead) with what the last tick saw, and
+        repaints the areas that differ. */
+    void repaintChanges();
 
     /** The cell under a point in the grid's coordinates, for the current column count. */
     GridGeometry::GridCell hitTestCell (juce::Point<float> position);
@@ -78,8 +85,11 @@ private:
     int rowCount = GridGeometry::rowCount;
     GridGeometry::PlayheadSteps playheadSteps;
     std::unique_ptr<juce::VBlankAttachment> displayRefresh;
+    GridDrawing drawn;
 
     GridGeometry::RowLengths liveRowLengths();
+    /** Everything a paint draws apart from the playhead, copied out of the edit engine. */
+    GridPaintState readPaintState();
     int columnCount();
     void updateHover (const juce::MouseEvent&);
     bool writeChance (int row, int step, int chance);

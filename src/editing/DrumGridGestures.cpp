@@ -11,7 +11,7 @@ void DrumGridComponent::updateHover (const juce::MouseEvent& e)
     {
         hoverRow = row;
         hoverStep = step;
-        repaint();
+        repaintChanges();
     }
 }
 
@@ -33,7 +33,7 @@ void DrumGridComponent::mouseExit (const juce::MouseEvent&)
     if (hoverRow >= 0 || hoverStep >= 0)
     {
         hoverRow = hoverStep = -1;
-        repaint();
+        repaintChanges();
     }
 }
 
@@ -105,7 +105,7 @@ void DrumGridComponent::mouseDown (const juce::MouseEvent& e)
     dragStartY = e.getPosition().y;
     ratchetSteps = 0;
     paintedSteps = {cell.step};
-    repaint();
+    repaintChanges();
 }
 
 bool DrumGridComponent::writeChance (int row, int step, int chance)
@@ -149,7 +149,7 @@ void DrumGridComponent::mouseDrag (const juce::MouseEvent& e)
         if (GridGestureMath::isWrittenChance (chance) && writeChance (dragRow, dragStep, chance))
             editMade = true;
         updateChanceFeedback (dragRow, dragStep);
-        repaint();
+        repaintChanges();
         return;
     }
 
@@ -167,7 +167,7 @@ void DrumGridComponent::mouseDrag (const juce::MouseEvent& e)
                 processor.editEngine.adjustSubHits (dragRow, dragStep, units - ratchetSteps);
                 editMade = true;
                 ratchetSteps = units;
-                repaint();
+                repaintChanges();
             }
             return;
         }
@@ -179,7 +179,7 @@ void DrumGridComponent::mouseDrag (const juce::MouseEvent& e)
 
     paintedSteps.insert (cell.step);
     paintDragStep (cell.step);
-    repaint();
+    repaintChanges();
 }
 
 void DrumGridComponent::mouseUp (const juce::MouseEvent&)
@@ -220,5 +220,5 @@ void DrumGridComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::M
     processor.editEngine.adjustSubHits (cell.row, cell.step, units);
     if (onEdit)
         onEdit();
-    repaint();
+    repaintChanges();
 }

@@ -71,21 +71,26 @@ juce::Rectangle<int> chanceBubbleTarget (int row, int step, int columns, int wid
     return {x0 + 2, y0 + 2, insetSize (x1 - x0), insetSize (y1 - y0)};
 }
 
+juce::Rectangle<int> cellRepaintArea (int row, int step, int columns, int width, int height)
+{
+    if (step < 0 || step >= columns || row < 0 || row >= rowCount)
+        return {};
+
+    const auto cell = juce::Rectangle<float>::leftTopRightBottom (cellEdge (step, columns, (float)width), cellEdge (row, rowCount, (float)height),
+                                                                  cellEdge (step + 1, columns, (float)width), cellEdge (row + 1, rowCount, (float)height));
+    return cell.expanded (1.0f).getSmallestIntegerContainer().getIntersection ({0, 0, width, height});
+}
+
 std::vector<juce::Rectangle<int>> playheadRepaintAreas (const PlayheadSteps& oldSteps, const PlayheadSteps& newSteps, int columns, int width, int height)
 {
     std::vector<juce::Rectangle<int>> areas;
     if (columns < 1 || oldSteps == newSteps)
         return areas;
 
-    const auto xs = cellEdges (columns, (float)width);
-    const auto ys = cellEdges (rowCount, (float)height);
-    const juce::Rectangle<int> grid (0, 0, width, height);
     const auto addCell = [&] (int row, int step)
     {
-        if (step < 0 || step >= columns)
-            return;
-        const auto cell = juce::Rectangle<float>::leftTopRightBottom (xs[(size_t)step], ys[(size_t)row], xs[(size_t)step + 1], ys[(size_t)row + 1]);
-        areas.push_back (cell.expanded (1.0f).getSmallestIntegerContainer().getIntersection (grid));
+        if (const auto area = cellRepaintArea (row, step, columns, width, height); !area.isEmpty())
+            areas.push_back (area);
     };
 
     for (int row = 0; row < rowCount; ++row)

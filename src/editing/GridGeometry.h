@@ -59,9 +59,13 @@ inline bool chanceBubbleGoesBelow (int targetTopInParent) { return targetTopInPa
 /** The playhead step of each row; -1 none. */
 using PlayheadSteps = std::array<int, rowCount>;
 
+/** The area a repaint of one cell covers: the cell grown by 1 px, rounded outward to whole
+    pixels and clipped to the grid; empty for a step outside [0, columns) or a row outside the grid. */
+juce::Rectangle<int> cellRepaintArea (int row, int step, int columns, int width, int height);
+
 /** The areas to repaint when the playhead moves from oldSteps to newSteps: for each row whose step
-    changed, the old cell and then the new one (each only when it lies in [0, columns)), grown by
-    1 px, rounded outward to whole pixels and clipped to the grid. */
+    changed, the old cell's and then the new one's cellRepaintArea (each only when it lies in
+    [0, columns)). */
 std::vector<juce::Rectangle<int>> playheadRepaintAreas (const PlayheadSteps& oldSteps, const PlayheadSteps& newSteps, int columns, int width, int height);
 
 /** The step a row of this length marks at the position in beats: each row wraps on its own

@@ -8,40 +8,6 @@ namespace
 {
 using namespace vexla::test;
 
-/** A busy pattern: every velocity class, chances, ratchets, a removed base hit, a user edit, a
-    20-step row, a velocity stored past a row's end and the playhead. */
-void loadBusyPattern (GridFixture& f)
-{
-    auto& engine = f.engine();
-    setRow (engine, 0, "a...x...[xxx]...x...x...", "a...x...x.......x...");
-    setRow (engine, 1, "....x.......x.....g.", "....x.......x.....x.");
-    setRow (engine, 2, "..g...g...g...g.");
-    setRow (engine, 3, "x..x..x..x..x..x");
-    setRow (engine, 4, "xgxgxgxg[xxxxx]gxgxgxg");
-    setRow (engine, 5, "..a...a...a...a.");
-    setLiveChance (engine, 2, 2, 50);
-    setLiveChance (engine, 2, 6, 25);
-    setLiveChance (engine, 2, 10, 0);
-    setLiveChance (engine, 5, 6, 75);
-    engine.setStepVelocity (3, 15, 0);  // removed base hit
-    engine.setStepVelocity (5, 14, 70); // user edit of an accent
-    engine.setStepVelocity (5, 1, 110); // user-added hit
-    {
-        const juce::SpinLock::ScopedLockType hold (engine.lock);
-        engine.liveRows[Vexla::D1].velocity[18] = 110; // stored past the 16-step row's end
-    }
-
-    f.processor->loadedSectionIndex = 0;
-    f.processor->loadedPatternIndex = 0;
-    f.processor->hostPlaying = true;
-    TransportSnapshot snapshot;
-    snapshot.playing = true;
-    snapshot.scaledPpq = 2.3;
-    snapshot.hostTimeMs = juce::Time::getMillisecondCounterHiRes();
-    f.processor->transportSnapshot.publish (snapshot);
-    f.grid.refreshPlayhead();
-}
-
 TEST (GridRender, TheBusyGridAndTheRowsInBothAppearances)
 {
     for (const auto mode : {0, 1})
