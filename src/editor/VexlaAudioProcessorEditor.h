@@ -31,6 +31,7 @@
 #include "trovik/ui/RoundedShapes.h"
 #include "trovik/ui/SmoothViewport.h"
 #include "trovik/ui/ThemeAttachment.h"
+#include "trovik/ui/WaitingWindowEvents.h"
 #include "trovik/ui/ThemeMenu.h"
 
 #include <JuceHeader.h>
@@ -545,6 +546,8 @@ private:
     std::unique_ptr<trovik::OpenGLRendering> openGLButton;
     std::unique_ptr<trovik::ThemeMenu> themeMenu;
     std::unique_ptr<trovik::DisplayMenu> displayMenu;
+    /** An idle window makes no traffic of its own that would make JUCE read its events. */
+    trovik::WaitingWindowEvents waitingWindowEvents{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlaAudioProcessorEditor)
 };
