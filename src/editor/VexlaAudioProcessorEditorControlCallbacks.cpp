@@ -63,8 +63,8 @@ void VexlaAudioProcessorEditor::toggleFillMode()
 
 void VexlaAudioProcessorEditor::setHoverHintFromGrid (const juce::String& text)
 {
+    // The status line shows it at the next tick and repaints itself; the window around it is unchanged.
     hoverText = text;
-    repaint();
 }
 
 void VexlaAudioProcessorEditor::toggleIndividualExports()

@@ -4,6 +4,7 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 #include "profile_editor/KitOverlayTestAccess.h"
 #include "support/ChildProcessEntry.h"
+#include "support/ComponentSearch.h"
 #include "support/GuiSession.h"
 #include "support/MessageLoop.h"
 #include "support/WindowTest.h"
@@ -16,18 +17,7 @@
 
 namespace
 {
-template <typename Type>
-Type* findChildOfType (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-        if (auto* found = findChildOfType<Type> (*child))
-            return found;
-    }
-    return nullptr;
-}
+using vexla::test::findChildOfType;
 
 bool openGLIsAttached (juce::Component& editor)
 {
