@@ -170,7 +170,10 @@ ClockPosition runSectionClock (VexlaAudioProcessor& p, double ppq, double pickPp
             if (queued >= 0)
             {
                 p.nextSectionIndex = std::min (queued, lastSection);
-                p.lastSectionSlot = slot;
+                // Read again after the take: the editor moves the parameter between its two
+                // stores of the request, and a slot read before it would count the editor's own
+                // move as automation in the next block and switch at once.
+                p.lastSectionSlot = sectionStepForValue (p.sectionParameter->getValue(), count);
             }
             else if (slot != p.lastSectionSlot.load())
             {

@@ -36,6 +36,7 @@ TEST (MidiSaveDialogsWindow, TheReplaceQuestionAnswersReplaceOrCancel)
                                 { answer = yes; });
         auto* alert = dynamic_cast<juce::AlertWindow*> (topModal());
         ASSERT_NE (alert, nullptr);
+        juce::Component::SafePointer<juce::Component> shown (alert);
         EXPECT_EQ (alert->getName(), "Replace MIDI file?");
         EXPECT_TRUE (alert->isAlwaysOnTop());
 
@@ -57,10 +58,13 @@ TEST (MidiSaveDialogsWindow, TheReplaceQuestionAnswersReplaceOrCancel)
                                           { return answer.has_value(); },
                                           2000);
         EXPECT_EQ (answer, std::optional<bool> (replace));
+        // Deleted after the current message: a test that returns before it leaves the window on
+        // the desktop when JUCE shuts down.
         backend.dismissDialogs();
-        vexla::test::runMessageLoopUntil ([]
-                                          { return topModal() == nullptr; },
-                                          2000);
+        EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&shown]
+                                                       { return shown == nullptr; },
+                                                       2000))
+            << "the dismissed question is deleted";
     }
 }
 
