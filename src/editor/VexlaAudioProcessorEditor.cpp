@@ -445,12 +445,9 @@ void VexlaAudioProcessorEditor::addKnob (juce::Slider& slider, juce::Label& name
 DeviceProfileOverlay::Callbacks VexlaAudioProcessorEditor::makeKitCallbacks()
 {
     KitEditorWindowHooks hooks;
-    // Pattern undo never reaches back across a kit change.
+    // Even the kit that is already active: activating it resets the rows' sounds.
     hooks.kitActivated = [this]
-    {
-        reloadPatternForNewKit();
-        restartUndoHistory();
-    };
+    { reloadPatternForNewKit(); };
     // The kit editor's questions use the window's own card; it is built after the kit overlay.
     hooks.openMessage = [this] (juce::MessageBoxOptions options, std::function<void (int)> onResult)
     {

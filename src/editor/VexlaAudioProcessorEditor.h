@@ -225,10 +225,13 @@ private:
     void handlePatternEdit (bool chipEdit);
     void refreshSongRow();
     void loadChainPattern (int chip, bool setSectionParameter, bool keepPendingEdit, bool restartHistory, bool keepFillAndSettings);
-    /** Loads the selected chip again after a kit change: the rows then show the new kit's sounds
-        for the notes that the pattern names and that playback sends, so an edit writes them back
-        unchanged. */
+    /** Loads the selected chip again after a kit change, and starts a fresh edit history: the rows
+        then show the new kit's sounds for the notes that the pattern names and that playback
+        sends, so an edit writes them back unchanged. */
     void reloadPatternForNewKit();
+    /** reloadPatternForNewKit when the active kit is no longer the one the rows were loaded for,
+        whoever changed it (the assistant, a new kit, a restored state). */
+    void followActiveKit();
     void refreshSectionStrip();
     void updateEditMarkers();
     void undoPatternEdit();
@@ -530,7 +533,9 @@ private:
     std::pair<int, int> followedPlayPosition{-1, -1};
     int lastSectionIndex = -1;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
-    juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0;
+    juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0, seenKitSelections = 0;
+    /** The kit the rows were last loaded for. */
+    juce::String rowsKitId;
     std::optional<SongMode::SectionedProject> sectionEditBaseline;
     std::map<std::pair<int, int>, Vexla::PatternData> chipBasePatterns;
     /** The section whose chain a choice in mode -4 replaces (-1 when none), and the undo state

@@ -4,6 +4,7 @@
 #include "editing/LibraryPatternLookup.h"
 #include "editor/ProcessorSelection.h"
 #include "engine/InitPattern.h"
+#include "processor/OutputProfileOperations.h"
 #include "processor/ParameterLayout.h"
 #include "processor/SectionParameter.h"
 
@@ -90,13 +91,30 @@ void VexlaAudioProcessorEditor::loadChainPattern (int chip, bool setSectionParam
         restartUndoHistory();
 }
 
+void VexlaAudioProcessorEditor::followActiveKit()
+{
+    const auto selections = processor.editEngine.profileSelectionCounter.load();
+    if (selections == seenKitSelections)
+        return;
+    seenKitSelections = selections;
+    if (selectedProfileIdOf (processor.editEngine) != rowsKitId)
+        reloadPatternForNewKit();
+}
+
 void VexlaAudioProcessorEditor::reloadPatternForNewKit()
 {
     auto& engine = processor.editEngine;
+    seenKitSelections = engine.profileSelectionCounter.load();
+    rowsKitId = selectedProfileIdOf (engine);
+
+    // Pattern undo never reaches back across a kit change.
     const auto chip = ProcessorSelection::selectedChip (processor);
     const auto chain = engine.getCurrentSectionPatterns();
     if (chip < 0 || chip >= (int)chain.size())
+    {
+        restartUndoHistory();
         return;
+    }
 
     // A factory kit learns the notes it lacks, as a restored state does; the rows then find them.
     const auto& pattern = chain[(size_t)chip];
@@ -109,6 +127,7 @@ void VexlaAudioProcessorEditor::reloadPatternForNewKit()
     const auto chosenPattern = ProcessorSelection::selectedPattern (processor);
     loadChainPattern (chip, false, ProcessorSelection::isEditPending (processor), false, true);
     ProcessorSelection::setSelectedPattern (processor, chosenPattern);
+    restartUndoHistory();
 }
 
 void VexlaAudioProcessorEditor::selectSection (int index)

@@ -1,6 +1,7 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
 #include "editor/PatternDragGhost.h"
+#include "processor/OutputProfileOperations.h"
 
 namespace
 {
@@ -94,6 +95,8 @@ void VexlaAudioProcessorEditor::startUp()
     // The present state is no outside change for the timer.
     seenRestoreCounter = processor.stateRestoreCounter.load();
     seenChangeCounter = processor.externalChangeCounter.load();
+    seenKitSelections = processor.editEngine.profileSelectionCounter.load();
+    rowsKitId = selectedProfileIdOf (processor.editEngine);
     lastSectionIndex = processor.editEngine.getCurrentSectionIndex();
 
     vblankAttachment.reset();
