@@ -316,11 +316,11 @@ void VexlaAudioProcessorEditor::addOverlays()
     jsonOverlay->applyTheme();
     addChildComponent (*jsonOverlay);
     jsonOverlay->onPatternApplied = [this] (const Vexla::PatternData& pattern, const juce::String& name)
-    { applyJsonPattern (pattern, name); };
+    { return applyJsonPattern (pattern, name); };
     jsonOverlay->onChainApplied = [this] (const SongMode::SongChain& chain, const juce::String& name)
-    { applyJsonChain (chain, name); };
+    { return applyJsonChain (chain, name); };
     jsonOverlay->onProjectApplied = [this] (const SongMode::SectionedProject& project)
-    { applyJsonProject (project); };
+    { return applyJsonProject (project); };
 
     projectLibrary = std::make_unique<ProjectLibraryOverlay>();
     addChildComponent (*projectLibrary);

@@ -378,9 +378,10 @@ private:
     void restartUndoHistory();
 
     // JSON view, project library and their buttons
-    void applyJsonPattern (const Vexla::PatternData& pattern, const juce::String& name);
-    void applyJsonChain (const SongMode::SongChain& chain, const juce::String& name);
-    void applyJsonProject (const SongMode::SectionedProject& project);
+    /** JSON-view applies: each refuses, installing nothing, what the project save would refuse. */
+    juce::Result applyJsonPattern (const Vexla::PatternData& pattern, const juce::String& name);
+    juce::Result applyJsonChain (const SongMode::SongChain& chain, const juce::String& name);
+    juce::Result applyJsonProject (const SongMode::SectionedProject& project);
     void openProjectJson();
 
     // Dialogs, theme and display refresh
