@@ -7,7 +7,7 @@ namespace
 {
 const juce::String refusal{"Cannot apply: "};
 
-bool nameTooLong (const juce::String& name) { return (int)name.getNumBytesAsUTF8() > Vexla::maxPortableNameBytes; }
+bool nameTooLong (size_t bytes) { return bytes > (size_t)Vexla::maxPortableNameBytes; }
 
 juce::Result nameLimitFailure (const char* what)
 {
@@ -20,10 +20,10 @@ juce::Result checkSongCanBeSaved (const SongMode::SectionedProject& song)
     // The save's own message for a long name does not say what the limit is.
     for (const auto& section : song.sections)
     {
-        if (nameTooLong (section.name))
+        if (nameTooLong (section.name.getNumBytesAsUTF8()))
             return nameLimitFailure ("Section");
         for (const auto& pattern : section.sequence)
-            if (nameTooLong (juce::String::fromUTF8 (pattern.name.data(), (int)pattern.name.size())))
+            if (nameTooLong (pattern.name.size()))
                 return nameLimitFailure ("Pattern");
     }
 

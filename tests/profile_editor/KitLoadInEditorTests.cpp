@@ -179,6 +179,18 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
         EXPECT_EQ (edited.noteMappings, stored.noteMappings) << "an edit of another row keeps the pattern's notes";
         EXPECT_EQ (edited.noteLayers, stored.noteLayers);
 
+        // Choosing another sound for the row is an edit of its note, and is written.
+        {
+            const juce::SpinLock::ScopedLockType hold (s.engine().lock);
+            auto& mask = s.engine().liveVariantMasks[Vexla::D1];
+            mask.assign (mask.size(), false);
+            mask[1] = true;
+        }
+        EditorPendingEditsTestAccess::edit (*s.editor);
+        const auto chosen = s.engine().getRowNote (Vexla::D1);
+        EXPECT_NE (chosen, shown);
+        EXPECT_EQ (s.engine().getCurrentSectionPatterns().at (0).noteMappings.at (Vexla::D1), chosen);
+
         if (const auto active = selectedProfileIdOf (s.engine()); active.startsWith ("user_"))
             s.engine().deleteUserProfile (active, DeviceProfiles::storedProfileRevision (active));
     }
