@@ -229,9 +229,11 @@ private:
         then show the new kit's sounds for the notes that the pattern names and that playback
         sends, so an edit writes them back unchanged. */
     void reloadPatternForNewKit();
-    /** reloadPatternForNewKit when the active kit is no longer the one the rows were loaded for,
-        whoever changed it (the assistant, a new kit, a restored state). */
+    /** reloadPatternForNewKit when the active kit, or its notes, are no longer what the rows were
+        loaded for, whoever changed them (the assistant, a new or saved kit, a restored state). */
     void followActiveKit();
+    /** Records the active kit as the one the rows show. */
+    void rememberRowsKit();
     void refreshSectionStrip();
     void updateEditMarkers();
     void undoPatternEdit();
@@ -534,9 +536,9 @@ private:
     std::pair<int, int> followedPlayPosition{-1, -1};
     int lastSectionIndex = -1;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
-    juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0, seenKitSelections = 0;
-    /** The kit the rows were last loaded for. */
-    juce::String rowsKitId;
+    juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0, seenKitSelections = 0, seenKitChanges = 0;
+    /** The kit (its id and notes) the rows were last loaded for. */
+    juce::String rowsKit;
     std::optional<SongMode::SectionedProject> sectionEditBaseline;
     std::map<std::pair<int, int>, Vexla::PatternData> chipBasePatterns;
     /** The section whose chain a choice in mode -4 replaces (-1 when none), and the undo state

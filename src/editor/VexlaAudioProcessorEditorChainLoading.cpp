@@ -15,6 +15,14 @@ namespace
 {
 using Lock = juce::SpinLock::ScopedLockType;
 
+/** The active kit's id and the notes of its rows: what the rows' sounds were loaded for. */
+juce::String activeKitNotes (PatternEngine& engine)
+{
+    const auto id = selectedProfileIdOf (engine);
+    const auto kit = engine.findProfile (id);
+    return kit.has_value() ? id + "\n" + PatternEngine::profileNotesFingerprint (*kit) : id;
+}
+
 void setParameter (juce::AudioProcessorValueTreeState& parameters, const char* id, float value)
 {
     if (auto* parameter = parameters.getParameter (id))
@@ -93,25 +101,33 @@ void VexlaAudioProcessorEditor::loadChainPattern (int chip, bool setSectionParam
 
 void VexlaAudioProcessorEditor::followActiveKit()
 {
-    const auto selections = processor.editEngine.profileSelectionCounter.load();
-    if (selections == seenKitSelections)
+    auto& engine = processor.editEngine;
+    const auto selections = engine.profileSelectionCounter.load();
+    const auto changes = processor.externalChangeCounter.load();
+    if (selections == seenKitSelections && changes == seenKitChanges)
         return;
     seenKitSelections = selections;
-    if (selectedProfileIdOf (processor.editEngine) != rowsKitId)
+    seenKitChanges = changes;
+    if (activeKitNotes (engine) != rowsKit)
         reloadPatternForNewKit();
+}
+
+void VexlaAudioProcessorEditor::rememberRowsKit()
+{
+    auto& engine = processor.editEngine;
+    seenKitSelections = engine.profileSelectionCounter.load();
+    seenKitChanges = processor.externalChangeCounter.load();
+    rowsKit = activeKitNotes (engine);
 }
 
 void VexlaAudioProcessorEditor::reloadPatternForNewKit()
 {
     auto& engine = processor.editEngine;
-    seenKitSelections = engine.profileSelectionCounter.load();
-    rowsKitId = selectedProfileIdOf (engine);
-
-    // Pattern undo never reaches back across a kit change.
     const auto chip = ProcessorSelection::selectedChip (processor);
     const auto chain = engine.getCurrentSectionPatterns();
     if (chip < 0 || chip >= (int)chain.size())
     {
+        rememberRowsKit();
         restartUndoHistory();
         return;
     }
@@ -127,6 +143,9 @@ void VexlaAudioProcessorEditor::reloadPatternForNewKit()
     const auto chosenPattern = ProcessorSelection::selectedPattern (processor);
     loadChainPattern (chip, false, ProcessorSelection::isEditPending (processor), false, true);
     ProcessorSelection::setSelectedPattern (processor, chosenPattern);
+    // After the learning above, which the kit's notes include.
+    rememberRowsKit();
+    // Pattern undo never reaches back across a kit change.
     restartUndoHistory();
 }
 

@@ -1,7 +1,6 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
 #include "editor/PatternDragGhost.h"
-#include "processor/OutputProfileOperations.h"
 
 namespace
 {
@@ -95,8 +94,7 @@ void VexlaAudioProcessorEditor::startUp()
     // The present state is no outside change for the timer.
     seenRestoreCounter = processor.stateRestoreCounter.load();
     seenChangeCounter = processor.externalChangeCounter.load();
-    seenKitSelections = processor.editEngine.profileSelectionCounter.load();
-    rowsKitId = selectedProfileIdOf (processor.editEngine);
+    rememberRowsKit();
     lastSectionIndex = processor.editEngine.getCurrentSectionIndex();
 
     vblankAttachment.reset();

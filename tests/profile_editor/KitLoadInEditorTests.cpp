@@ -90,6 +90,7 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
         kitWindow,
         assistant,
         newKit,
+        savedActiveKit,
         restore
     };
     struct Case
@@ -105,6 +106,7 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
         {"assistant, user kit without the note", Path::assistant, false},
         {"new kit with the note", Path::newKit, true},
         {"new kit without the note", Path::newKit, false},
+        {"the active user kit saved with the note", Path::savedActiveKit, true},
         {"restore, factory kit", Path::restore, true},
         {"restore, user kit without the note", Path::restore, false},
     };
@@ -126,8 +128,11 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
         const auto stored = s.engine().getCurrentSectionPatterns().at (0);
         ASSERT_EQ (stored.noteMappings.at (Vexla::D1), 60);
 
-        const juce::String kitId = c.path == Path::newKit ? "" : c.kitHasTheNote ? "gm_standard"
-                                                                                 : "user_toms";
+        juce::String kitId = c.kitHasTheNote ? "gm_standard" : "user_toms";
+        if (c.path == Path::newKit)
+            kitId = {};
+        else if (c.path == Path::savedActiveKit)
+            kitId = "user_toms";
         if (kitId == "user_toms")
         {
             ASSERT_TRUE (s.engine().saveUserProfile (userKit (kitId, false), {}));
@@ -153,6 +158,16 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
                 auto kit = userKit ("New Kit", c.kitHasTheNote);
                 bool conflict = false;
                 ASSERT_TRUE (KitProfileSaving::saveKit (target, kit, true, {}, conflict).wasOk());
+                break;
+            }
+            case Path::savedActiveKit:
+            {
+                ASSERT_TRUE (processor.setActiveOutputProfile (kitId, false, false));
+                EditorTimerTestAccess::tick (*s.editor);
+                auto target = outputProfileTargetOf (processor);
+                auto kit = userKit (kitId, true);
+                bool conflict = false;
+                ASSERT_TRUE (KitProfileSaving::saveKit (target, kit, false, DeviceProfiles::storedProfileRevision (kitId), conflict).wasOk());
                 break;
             }
             case Path::restore:
