@@ -316,11 +316,11 @@ void VexlaAudioProcessorEditor::addOverlays()
     jsonOverlay->applyTheme();
     addChildComponent (*jsonOverlay);
     jsonOverlay->onPatternApplied = [this] (const Vexla::PatternData& pattern, const juce::String& name)
-    { applyJsonPattern (pattern, name); };
+    { return applyJsonPattern (pattern, name); };
     jsonOverlay->onChainApplied = [this] (const SongMode::SongChain& chain, const juce::String& name)
-    { applyJsonChain (chain, name); };
+    { return applyJsonChain (chain, name); };
     jsonOverlay->onProjectApplied = [this] (const SongMode::SectionedProject& project)
-    { applyJsonProject (project); };
+    { return applyJsonProject (project); };
 
     projectLibrary = std::make_unique<ProjectLibraryOverlay>();
     addChildComponent (*projectLibrary);
@@ -445,12 +445,9 @@ void VexlaAudioProcessorEditor::addKnob (juce::Slider& slider, juce::Label& name
 DeviceProfileOverlay::Callbacks VexlaAudioProcessorEditor::makeKitCallbacks()
 {
     KitEditorWindowHooks hooks;
-    // Pattern undo never reaches back across a kit change.
+    // Even the kit that is already active: activating it resets the rows' sounds.
     hooks.kitActivated = [this]
-    {
-        reloadPatternForNewKit();
-        restartUndoHistory();
-    };
+    { reloadPatternForNewKit(); };
     // The kit editor's questions use the window's own card; it is built after the kit overlay.
     hooks.openMessage = [this] (juce::MessageBoxOptions options, std::function<void (int)> onResult)
     {

@@ -226,10 +226,15 @@ private:
     void handlePatternEdit (bool chipEdit);
     void refreshSongRow();
     void loadChainPattern (int chip, bool setSectionParameter, bool keepPendingEdit, bool restartHistory, bool keepFillAndSettings);
-    /** Loads the selected chip again after a kit change: the rows then show the new kit's sounds
-        for the notes that the pattern names and that playback sends, so an edit writes them back
-        unchanged. */
+    /** Loads the selected chip again after a kit change, and starts a fresh edit history: the rows
+        then show the new kit's sounds for the notes that the pattern names and that playback
+        sends, so an edit writes them back unchanged. */
     void reloadPatternForNewKit();
+    /** reloadPatternForNewKit when the active kit, or its notes, are no longer what the rows were
+        loaded for, whoever changed them (the assistant, a new or saved kit, a restored state). */
+    void followActiveKit();
+    /** Records the active kit as the one the rows show. */
+    void rememberRowsKit();
     void refreshSectionStrip();
     void updateEditMarkers();
     void undoPatternEdit();
@@ -376,9 +381,10 @@ private:
     void restartUndoHistory();
 
     // JSON view, project library and their buttons
-    void applyJsonPattern (const Vexla::PatternData& pattern, const juce::String& name);
-    void applyJsonChain (const SongMode::SongChain& chain, const juce::String& name);
-    void applyJsonProject (const SongMode::SectionedProject& project);
+    /** JSON-view applies: each refuses, installing nothing, what the project save would refuse. */
+    juce::Result applyJsonPattern (const Vexla::PatternData& pattern, const juce::String& name);
+    juce::Result applyJsonChain (const SongMode::SongChain& chain, const juce::String& name);
+    juce::Result applyJsonProject (const SongMode::SectionedProject& project);
     void openProjectJson();
 
     // Dialogs, theme and display refresh
@@ -531,7 +537,9 @@ private:
     std::pair<int, int> followedPlayPosition{-1, -1};
     int lastSectionIndex = -1;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
-    juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0;
+    juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0, seenKitSelections = 0, seenKitChanges = 0;
+    /** The kit (its id and notes) the rows were last loaded for. */
+    juce::String rowsKit;
     std::optional<SongMode::SectionedProject> sectionEditBaseline;
     std::map<std::pair<int, int>, Vexla::PatternData> chipBasePatterns;
     /** The section whose chain a choice in mode -4 replaces (-1 when none), and the undo state

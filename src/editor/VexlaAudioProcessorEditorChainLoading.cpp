@@ -4,6 +4,7 @@
 #include "editing/LibraryPatternLookup.h"
 #include "editor/ProcessorSelection.h"
 #include "engine/InitPattern.h"
+#include "processor/OutputProfileOperations.h"
 #include "processor/ParameterLayout.h"
 #include "processor/SectionParameter.h"
 
@@ -13,6 +14,14 @@
 namespace
 {
 using Lock = juce::SpinLock::ScopedLockType;
+
+/** The active kit's id and the notes of its rows: what the rows' sounds were loaded for. */
+juce::String activeKitNotes (PatternEngine& engine)
+{
+    const auto id = selectedProfileIdOf (engine);
+    const auto kit = engine.findProfile (id);
+    return kit.has_value() ? id + "\n" + PatternEngine::profileNotesFingerprint (*kit) : id;
+}
 
 void setParameter (juce::AudioProcessorValueTreeState& parameters, const char* id, float value)
 {
@@ -90,13 +99,38 @@ void VexlaAudioProcessorEditor::loadChainPattern (int chip, bool setSectionParam
         restartUndoHistory();
 }
 
+void VexlaAudioProcessorEditor::followActiveKit()
+{
+    auto& engine = processor.editEngine;
+    const auto selections = engine.profileSelectionCounter.load();
+    const auto changes = processor.externalChangeCounter.load();
+    if (selections == seenKitSelections && changes == seenKitChanges)
+        return;
+    seenKitSelections = selections;
+    seenKitChanges = changes;
+    if (activeKitNotes (engine) != rowsKit)
+        reloadPatternForNewKit();
+}
+
+void VexlaAudioProcessorEditor::rememberRowsKit()
+{
+    auto& engine = processor.editEngine;
+    seenKitSelections = engine.profileSelectionCounter.load();
+    seenKitChanges = processor.externalChangeCounter.load();
+    rowsKit = activeKitNotes (engine);
+}
+
 void VexlaAudioProcessorEditor::reloadPatternForNewKit()
 {
     auto& engine = processor.editEngine;
     const auto chip = ProcessorSelection::selectedChip (processor);
     const auto chain = engine.getCurrentSectionPatterns();
     if (chip < 0 || chip >= (int)chain.size())
+    {
+        rememberRowsKit();
+        restartUndoHistory();
         return;
+    }
 
     // A factory kit learns the notes it lacks, as a restored state does; the rows then find them.
     const auto& pattern = chain[(size_t)chip];
@@ -109,6 +143,10 @@ void VexlaAudioProcessorEditor::reloadPatternForNewKit()
     const auto chosenPattern = ProcessorSelection::selectedPattern (processor);
     loadChainPattern (chip, false, ProcessorSelection::isEditPending (processor), false, true);
     ProcessorSelection::setSelectedPattern (processor, chosenPattern);
+    // After the learning above, which the kit's notes include.
+    rememberRowsKit();
+    // Pattern undo never reaches back across a kit change.
+    restartUndoHistory();
 }
 
 void VexlaAudioProcessorEditor::selectSection (int index)

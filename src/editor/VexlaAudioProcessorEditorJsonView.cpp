@@ -3,12 +3,56 @@
 #include "editing/CurrentChain.h"
 #include "editing/LibraryPatternLookup.h"
 #include "editor/ProcessorSelection.h"
+#include "editor/SavableSong.h"
+#include "engine/RowPattern.h"
 #include "engine/SongJson.h"
 #include "processor/SectionParameter.h"
 
 // The JSON view's side in the editor: opening it on the current song, and what an applied song,
 // chain or pattern does to the song. Each apply ends the pending edit as one undo step; no file
-// holds the applied song, so it counts as unsaved.
+// holds the applied song, so it counts as unsaved. An apply whose song the project save would
+// refuse installs nothing, and the view keeps its text.
+
+namespace
+{
+/** The pattern with its rows written in the step notation a project file takes ("-" rests become
+    "."); the steps stay as they were. */
+Vexla::PatternData withCanonicalRows (Vexla::PatternData pattern)
+{
+    for (auto& entry : pattern.instruments)
+        entry.second = Vexla::formatRow (Vexla::parseRow (entry.second));
+    return pattern;
+}
+
+std::vector<Vexla::PatternData> withCanonicalRows (std::vector<Vexla::PatternData> patterns)
+{
+    for (auto& pattern : patterns)
+        pattern = withCanonicalRows (std::move (pattern));
+    return patterns;
+}
+
+/** The song as applying a whole song installs it. */
+SongMode::SectionedProject songToInstall (SongMode::SectionedProject song)
+{
+    SongMode::normaliseSong (song);
+    for (auto& section : song.sections)
+        section.sequence = section.sequence.empty() ? std::vector<Vexla::PatternData>{blankInitPattern()} : withCanonicalRows (std::move (section.sequence));
+    return song;
+}
+
+/** The current song as applying a chain or a pattern leaves it: the current section holding the
+    patterns, renamed when a name is given. */
+SongMode::SectionedProject songWithCurrentChain (PatternEngine& engine, const std::vector<Vexla::PatternData>& patterns, const juce::String& name)
+{
+    auto song = *engine.getSong();
+    SongMode::normaliseSong (song);
+    auto& section = song.sections[(size_t)currentSectionOf (song)];
+    section.sequence = patterns;
+    if (name.trim().isNotEmpty())
+        section.name = name.trim();
+    return song;
+}
+} // namespace
 
 void VexlaAudioProcessorEditor::openProjectJson()
 {
@@ -20,19 +64,18 @@ void VexlaAudioProcessorEditor::openProjectJson()
     jsonOverlay->open (SongMode::projectToVar (song, false));
 }
 
-void VexlaAudioProcessorEditor::applyJsonProject (const SongMode::SectionedProject& project)
+juce::Result VexlaAudioProcessorEditor::applyJsonProject (const SongMode::SectionedProject& project)
 {
+    auto song = songToInstall (project);
+    if (auto check = checkSongCanBeSaved (song); check.failed())
+        return check;
+
     // The host parameters move with the loaded chip: those are not the user's edits.
     const juce::ScopedValueSetter<bool> loading (loadingChainPattern, true);
     auto& engine = processor.editEngine;
     storeLiveSectionSettings();
     beginSectionEdit();
 
-    auto song = project;
-    SongMode::normaliseSong (song);
-    for (auto& section : song.sections)
-        if (section.sequence.empty())
-            section.sequence = {blankInitPattern()};
     engine.setProject (std::move (song));
     if (auto* parameter = processor.sectionParameter)
         setSectionParameterInGesture (*parameter, songSectionStep (*engine.getSong()));
@@ -44,19 +87,23 @@ void VexlaAudioProcessorEditor::applyJsonProject (const SongMode::SectionedProje
     loadChainPattern (0, true, true, false, false);
     refreshSectionStrip();
     finishJsonApply();
+    return juce::Result::ok();
 }
 
-void VexlaAudioProcessorEditor::applyJsonChain (const SongMode::SongChain& chain, const juce::String& name)
+juce::Result VexlaAudioProcessorEditor::applyJsonChain (const SongMode::SongChain& chain, const juce::String& name)
 {
-    const juce::ScopedValueSetter<bool> loading (loadingChainPattern, true);
     auto& engine = processor.editEngine;
+    auto patterns = withCanonicalRows (chain.sequence);
+    if (patterns.empty())
+        patterns = {blankInitPattern()};
+    if (auto check = checkSongCanBeSaved (songWithCurrentChain (engine, patterns, name)); check.failed())
+        return check;
+
+    const juce::ScopedValueSetter<bool> loading (loadingChainPattern, true);
     storeLiveSectionSettings();
     beginSectionEdit();
     renameCurrentSection (name);
 
-    auto patterns = chain.sequence;
-    if (patterns.empty())
-        patterns = {blankInitPattern()};
     replaceCurrentChain (engine, patterns);
     ProcessorSelection::setSelectedSection (processor, engine.getSectionDisplayName (engine.getCurrentSectionIndex()));
 
@@ -72,12 +119,17 @@ void VexlaAudioProcessorEditor::applyJsonChain (const SongMode::SongChain& chain
     }
     loadChainPattern (0, true, true, false, false);
     finishJsonApply();
+    return juce::Result::ok();
 }
 
-void VexlaAudioProcessorEditor::applyJsonPattern (const Vexla::PatternData& pattern, const juce::String& name)
+juce::Result VexlaAudioProcessorEditor::applyJsonPattern (const Vexla::PatternData& applied, const juce::String& name)
 {
-    const juce::ScopedValueSetter<bool> loading (loadingChainPattern, true);
     auto& engine = processor.editEngine;
+    const auto pattern = withCanonicalRows (applied);
+    if (auto check = checkSongCanBeSaved (songWithCurrentChain (engine, {pattern}, name)); check.failed())
+        return check;
+
+    const juce::ScopedValueSetter<bool> loading (loadingChainPattern, true);
     storeLiveSectionSettings();
     beginSectionEdit();
     renameCurrentSection (name);
@@ -98,4 +150,5 @@ void VexlaAudioProcessorEditor::applyJsonPattern (const Vexla::PatternData& patt
     loadChainPattern (0, true, true, false, false);
     refreshPatternViews();
     finishJsonApply();
+    return juce::Result::ok();
 }

@@ -4,6 +4,7 @@
 #include "editing/SectionEdits.h"
 #include "editing/SongComparison.h"
 #include "editor/ProcessorSelection.h"
+#include "engine/LivePatternWriteBack.h"
 #include "trovik/ui/ThemeColours.h"
 
 #include <cmath>
@@ -85,7 +86,7 @@ void VexlaAudioProcessorEditor::commitEditedChip()
     if (chip >= 0 && chip < (int)chain.size())
     {
         const Lock hold (engine.lock);
-        chain[(size_t)chip] = engine.buildPattern (engine.patternName, engine.patternSection, engine.liveRows, engine.liveVariantMasks, engine.liveClockDivisions);
+        chain[(size_t)chip] = livePatternOver (engine, chain[(size_t)chip]);
     }
 
     replaceCurrentChain (engine, chain);

@@ -94,6 +94,7 @@ void VexlaAudioProcessorEditor::startUp()
     // The present state is no outside change for the timer.
     seenRestoreCounter = processor.stateRestoreCounter.load();
     seenChangeCounter = processor.externalChangeCounter.load();
+    rememberRowsKit();
     lastSectionIndex = processor.editEngine.getCurrentSectionIndex();
 
     vblankAttachment.reset();

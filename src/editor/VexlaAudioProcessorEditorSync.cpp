@@ -179,6 +179,8 @@ void VexlaAudioProcessorEditor::syncFromProcessor()
     chipBasePatterns.clear();
 
     refreshSongRow();
+    // Before the live pattern goes back into the song: sounds reset by another kit are no edit.
+    followActiveKit();
     bool editPending = false;
     {
         const juce::ScopedLock lock (processor.selectionLock);

@@ -22,6 +22,8 @@ void VexlaAudioProcessorEditor::timerCallback()
         syncFromProcessor();
     }
 
+    followActiveKit();
+
     if (const auto changes = processor.externalChangeCounter.load(); changes != seenChangeCounter)
     {
         seenChangeCounter = changes;

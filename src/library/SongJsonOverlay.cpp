@@ -109,9 +109,7 @@ void SongJsonOverlay::applyJson()
             showError ("Project Error: " + error);
             return;
         }
-        if (onProjectApplied)
-            onProjectApplied (project);
-        setVisible (false);
+        finishApply (onProjectApplied ? onProjectApplied (project) : juce::Result::ok());
         return;
     }
 
@@ -124,9 +122,7 @@ void SongJsonOverlay::applyJson()
             showError ("Sequence Error: " + error);
             return;
         }
-        if (onChainApplied)
-            onChainApplied (chain, name);
-        setVisible (false);
+        finishApply (onChainApplied ? onChainApplied (chain, name) : juce::Result::ok());
         return;
     }
 
@@ -144,14 +140,20 @@ void SongJsonOverlay::applyPattern (const juce::var& object, const juce::String&
             return;
         }
         const auto pattern = Vexla::patternFromVar (object);
-        if (onPatternApplied)
-            onPatternApplied (pattern, name);
-        setVisible (false);
+        finishApply (onPatternApplied ? onPatternApplied (pattern, name) : juce::Result::ok());
     }
     catch (...)
     {
         showError ("Failed to parse pattern schema.");
     }
+}
+
+void SongJsonOverlay::finishApply (const juce::Result& outcome)
+{
+    if (outcome.failed())
+        showError (outcome.getErrorMessage());
+    else
+        setVisible (false);
 }
 
 void SongJsonOverlay::pasteFromClipboard()

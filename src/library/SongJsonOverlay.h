@@ -12,12 +12,14 @@ public:
     SongJsonOverlay();
     ~SongJsonOverlay() override;
 
-    std::function<void (const Vexla::PatternData&, const juce::String& name)> onPatternApplied;
-    std::function<void (const SongMode::SongChain&, const juce::String& name)> onChainApplied;
-    std::function<void (const SongMode::SectionedProject&)> onProjectApplied;
+    /** Each applies what the view read, or fails with the message the view shows. */
+    std::function<juce::Result (const Vexla::PatternData&, const juce::String& name)> onPatternApplied;
+    std::function<juce::Result (const SongMode::SongChain&, const juce::String& name)> onChainApplied;
+    std::function<juce::Result (const SongMode::SectionedProject&)> onProjectApplied;
 
     /** Reads the field's text as a song, a chain or a pattern and hands it to its callback;
-        anything refused is shown as an error and the view stays open. */
+        anything refused, here or by the callback, is shown as an error and the view stays open
+        with its text. */
     void applyJson();
 
     /** Puts clipboard text into the field when it is JSON of a kind this view applies. */
@@ -49,6 +51,8 @@ private:
     juce::Label errorLabel;
 
     void applyPattern (const juce::var& object, const juce::String& name);
+    /** Closes the view after an apply, or shows why the callback refused it. */
+    void finishApply (const juce::Result& outcome);
     void updatePasteHint();
     void refreshOutline();
 

@@ -2,7 +2,9 @@
 #include "editor/EditorPendingEditsTestAccess.h"
 #include "library/SongJsonOverlayTestAccess.h"
 
+#include "bridge/PortableProject.h"
 #include "engine/SongJson.h"
+#include "trovik/ui/SettingsStore.h"
 #include "trovik/ui/ThemeColours.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,15 @@ juce::String patternNames (const std::vector<Vexla::PatternData>& chain)
     for (const auto& pattern : chain)
         names.add (juce::String (pattern.section) + "/" + juce::String (pattern.name));
     return names.joinIntoString (",");
+}
+
+/** Song JSON with `count` sections named name 1, name 2 and so on, each with one pattern. */
+juce::String songOfSections (int count, const juce::String& name)
+{
+    juce::StringArray sections;
+    for (int i = 1; i <= count; ++i)
+        sections.add (R"({"name": ")" + name + (count > 1 ? " " + juce::String (i) : juce::String()) + R"(", "sequence": [{"name": "A"}]})");
+    return R"({"activeSectionIndex": 0, "sections": [)" + sections.joinIntoString (", ") + "]}";
 }
 
 /** An editor over a song whose second section, "Chorus", holds five chips and is the current one. */
@@ -114,6 +125,13 @@ TEST (EditorJsonView, RefusedTextLeavesTheSongTheTextAndTheViewAsTheyWere)
         {R"({"sections": 1})", "Project Error: Missing or invalid 'sections' array."},
         {R"({"sequence": [1]})", "Sequence Error: Sequence array must contain full pattern objects."},
         {badChance, "Chance must be an integer from 0 to 100 in steps of 5."},
+        // What a project file could not hold: the save would refuse it.
+        {songOfSections (33, "Part"), "Cannot apply: Portable Vexla projects require 1 to 32 sections"},
+        {songOfSections (1, juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe6\x97\xa5"), 90)), "Cannot apply: Section names hold at most 256 bytes"},
+        {R"({"section": ")" + juce::String::repeatedString ("n", 257) + R"(", "sequence": [{"name": "A"}]})", "Cannot apply: Section names hold at most 256 bytes"},
+        {R"({"name": ")" + juce::String::repeatedString ("p", 257) + R"("})", "Cannot apply: Pattern names hold at most 256 bytes"},
+        {R"({"name": "Long", "instruments": {"BD": ")" + juce::String::repeatedString ("x...", 8) + R"("}})",
+         "Cannot apply: Each Vexla instrument row must contain exactly 16 valid steps"},
     };
 
     JsonViewEditor f;
@@ -177,6 +195,8 @@ TEST (EditorJsonView, TheKindComesFromTheMembersAndReplacesTheWholeCurrentChain)
         EXPECT_EQ (f.loadedPatternName(), juce::String (section.sequence.front().name)) << c.what;
         EXPECT_FALSE (f.pending()) << c.what;
         EXPECT_TRUE (Pending::isDirty (*f.editor)) << c.what;
+        // Short rows and "-" rests are written as the 16 steps they play, which a project file takes.
+        EXPECT_TRUE (Vexla::validatePortableProject (songToVar (f.engine())).wasOk()) << c.what;
         const juce::ScopedLock selection (f.processor->selectionLock);
         EXPECT_EQ (f.processor->selectedPatternIndex, -1) << c.what;
         EXPECT_EQ (f.processor->selectedSection, c.sectionName) << c.what;
@@ -200,5 +220,28 @@ TEST (EditorJsonView, ASongGivesEmptySectionsInitAndMakesTheAudioThreadReload)
     EXPECT_EQ (f.loadedPatternName(), "K");
     EXPECT_EQ (f.processor->loadedPatternIndex.load(), -1);
     EXPECT_EQ (Pending::row (*f.editor).getChainLength(), 2);
+}
+
+/** Renders a refused apply in the dark and light themes for a look by eye, when VEXLA_RENDER_DIR
+    names a folder. */
+TEST (EditorJsonView, RendersARefusedApplyInBothThemes)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("VEXLA_RENDER_DIR", {});
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VEXLA_RENDER_DIR to render";
+
+    for (const auto* mode : {"dark", "light"})
+    {
+        trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", mode);
+        JsonViewEditor f;
+        f.apply (songOfSections (33, "Part"));
+        ASSERT_TRUE (f.view().isVisible());
+        const auto image = f.view().createComponentSnapshot (f.view().getLocalBounds());
+        juce::FileOutputStream out (juce::File (dir).getChildFile (juce::String ("json-refused-") + mode + ".png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", "dark");
 }
 } // namespace

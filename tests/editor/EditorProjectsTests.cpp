@@ -161,6 +161,9 @@ struct ProjectEditor
         Access::markSaved (editor);
     }
 
+    // Every test of the process shares one HOME: the projects saved here must not outlive the test.
+    ~ProjectEditor() { projects().deleteRecursively(); }
+
     juce::String status() { return Access::status (editor).getText(); }
     juce::Colour statusColour() { return Access::status (editor).findColour (juce::Label::textColourId); }
     juce::String libraryStatus() { return LibraryAccess::status (library).getText(); }

@@ -29,11 +29,11 @@ struct ShownView
         parent.addAndMakeVisible (view);
         view.setBounds (parent.getLocalBounds());
         view.onProjectApplied = [this] (const SongMode::SectionedProject& p)
-        { applied.add ("project"); project = p; };
+        { applied.add ("project"); project = p; return juce::Result::ok(); };
         view.onChainApplied = [this] (const SongMode::SongChain& c, const juce::String& n)
-        { applied.add ("chain"); chain = c; name = n; };
+        { applied.add ("chain"); chain = c; name = n; return juce::Result::ok(); };
         view.onPatternApplied = [this] (const Vexla::PatternData& p, const juce::String& n)
-        { applied.add ("pattern"); pattern = p; name = n; };
+        { applied.add ("pattern"); pattern = p; name = n; return juce::Result::ok(); };
     }
 
     void apply (const juce::String& text)
@@ -139,7 +139,7 @@ TEST (SongJsonOverlay, AChainKeepsEveryPatternInOrder)
 TEST (SongJsonOverlay, AThrowingCallbackIsReportedAndTheViewStaysOpen)
 {
     ShownView v;
-    v.view.onPatternApplied = [] (const Vexla::PatternData&, const juce::String&)
+    v.view.onPatternApplied = [] (const Vexla::PatternData&, const juce::String&) -> juce::Result
     { throw std::runtime_error ("bad"); };
     v.apply (onePattern);
     EXPECT_EQ (v.error(), "Failed to parse pattern schema.");

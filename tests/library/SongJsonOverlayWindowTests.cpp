@@ -14,7 +14,10 @@ struct SongJsonOverlayWindow : vexla::test::WindowTest
         WindowTest::SetUp();
         view.setBounds (100, 100, 960, 518);
         view.onPatternApplied = [this] (const Vexla::PatternData&, const juce::String&)
-        { ++applyCount; };
+        {
+            ++applyCount;
+            return juce::Result::ok();
+        };
         ASSERT_TRUE (show (view));
         view.showText ("{\"kept\": true}");
         view.showError ("earlier");

@@ -1,9 +1,64 @@
 #include "editor/EditorPendingEditsTestAccess.h"
 #include "editor/EditorTimerTestAccess.h"
+#include "library/MidiExportTrack.h"
 #include "processor/OutputProfileOperations.h"
 #include "profile_editor/KitOverlayTestAccess.h"
+#include "profile_editor/KitProfileSaving.h"
+#include "profiles/ProfileStore.h"
+#include "support/BlockDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+using DeviceProfiles::DeviceProfile;
+
+/** A user kit that plays every row on channel 10, the drum row with note 43 as its default and
+    note 60 beside it only when asked. */
+DeviceProfile userKit (const juce::String& id, bool withNote60)
+{
+    DeviceProfile kit;
+    kit.id = id;
+    kit.name = id;
+    kit.isFactory = false;
+    for (int row = 0; row < Vexla::instrumentCount; ++row)
+        kit.instruments[row] = {{{36 + row, "Sound", true}}, 0, 10};
+    kit.instruments[Vexla::D1] = {{{43, "Tom", true}, {45, "Tom 2", false}}, 0, 10};
+    if (withNote60)
+        kit.instruments[Vexla::D1].choices.push_back ({60, "Bongo", false});
+    return kit;
+}
+
+void chooseInKitWindow (VexlaAudioProcessorEditor& editor, const juce::String& id)
+{
+    auto& overlay = EditorTimerTestAccess::kitOverlay (editor);
+    overlay.showBrowser();
+    KitOverlayTestAccess::selectKit (overlay, id);
+    KitOverlayTestAccess::chooseKit (overlay, id, false);
+}
+
+/** The distinct notes that one bar of playback and an export of the section send. */
+std::set<int> playedNotes (VexlaAudioProcessor& processor)
+{
+    std::set<int> notes;
+    vexla::test::BlockDriver driver (processor, 44100.0, 512);
+    driver.play (0.0, 88200, 512);
+    for (const auto& e : driver.events)
+        if (vexla::test::isNoteOn (e))
+            notes.insert (e.data1);
+    return notes;
+}
+
+std::set<int> exportedNotes (PatternEngine& engine, int row)
+{
+    std::set<int> notes;
+    for (const auto& e : MidiExportTrack::renderCurrentSection (engine, row).events)
+        notes.insert (e.note);
+    return notes;
+}
+} // namespace
 
 TEST (KitLoadInEditor, LoadingAKitEmptiesBothPatternUndoStacks)
 {
@@ -28,29 +83,130 @@ TEST (KitLoadInEditor, LoadingAKitEmptiesBothPatternUndoStacks)
     EXPECT_EQ (s.processor->loadedPatternIndex.load(), -1);
 }
 
-TEST (KitLoadInEditor, AfterAKitSwitchTheRowsShowTheNoteThatPlaysAndOtherEditsKeepIt)
+TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhereKeepsThePatternsNotes)
 {
-    vexla::test::SongEditor s;
-    auto& overlay = EditorTimerTestAccess::kitOverlay (*s.editor);
-    const auto chooseKit = [&] (const juce::String& id)
+    enum class Path
     {
-        overlay.showBrowser();
-        KitOverlayTestAccess::selectKit (overlay, id);
-        KitOverlayTestAccess::chooseKit (overlay, id, false);
-        EXPECT_EQ (selectedProfileIdOf (s.processor->editEngine), id);
+        kitWindow,
+        assistant,
+        newKit,
+        savedActiveKit,
+        restore
     };
-    const auto drumNotes = [&s]
+    struct Case
     {
-        const auto chain = s.engine().getCurrentSectionPatterns();
-        return patternRowNotes (chain.at ((size_t)s.selectedChip()), Vexla::D1, s.engine());
+        const char* what;
+        Path path;
+        bool kitHasTheNote;
+    };
+    const Case cases[] = {
+        {"kit window, factory kit", Path::kitWindow, true},
+        {"kit window, user kit without the note", Path::kitWindow, false},
+        {"assistant, factory kit", Path::assistant, true},
+        {"assistant, user kit without the note", Path::assistant, false},
+        {"new kit with the note", Path::newKit, true},
+        {"new kit without the note", Path::newKit, false},
+        {"the active user kit saved with the note", Path::savedActiveKit, true},
+        {"restore, factory kit", Path::restore, true},
+        {"restore, user kit without the note", Path::restore, false},
     };
 
-    chooseKit ("multi_channel");
-    s.setStep (Vexla::D1, 0, 100);
-    ASSERT_EQ (drumNotes(), std::vector<int> ({60}));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SongMode::SectionedProject song;
+        song.sections.push_back ({});
+        song.sections.front().name = "Verse";
+        song.sections.front().sequence = {vexla::test::kickPattern ("Toms", "")};
+        song.sections.front().sequence.front().instruments.clear();
+        vexla::test::SongEditor s (song);
+        auto& processor = *s.processor;
 
-    chooseKit ("gm_standard");
-    EXPECT_EQ (s.engine().getRowNote (Vexla::D1), 60) << "the row shows what playback sends";
-    s.setStep (Vexla::SN, 4, 100);
-    EXPECT_EQ (drumNotes(), std::vector<int> ({60})) << "an edit of another row keeps the note";
+        // "Generic Multi-Channel" plays note 60 on every row: the pattern stores it.
+        chooseInKitWindow (*s.editor, "multi_channel");
+        s.setStep (Vexla::D1, 0, 100);
+        const auto stored = s.engine().getCurrentSectionPatterns().at (0);
+        ASSERT_EQ (stored.noteMappings.at (Vexla::D1), 60);
+
+        juce::String kitId = c.kitHasTheNote ? "gm_standard" : "user_toms";
+        if (c.path == Path::newKit)
+            kitId = {};
+        else if (c.path == Path::savedActiveKit)
+            kitId = "user_toms";
+        if (kitId == "user_toms")
+        {
+            ASSERT_TRUE (s.engine().saveUserProfile (userKit (kitId, false), {}));
+            processor.audioEngine.reloadProfilesIfChanged();
+        }
+
+        switch (c.path)
+        {
+            case Path::kitWindow:
+                chooseInKitWindow (*s.editor, kitId);
+                break;
+            case Path::assistant:
+            {
+                trovik::McpPluginBridge::ProductResourceResponse response;
+                juce::DynamicObject::Ptr payload = new juce::DynamicObject();
+                payload->setProperty ("profileId", kitId);
+                ASSERT_TRUE (handleOutputProfileOperation (processor, "vexla_set_active_output_profile", payload.get(), response).wasOk());
+                break;
+            }
+            case Path::newKit:
+            {
+                auto target = outputProfileTargetOf (processor);
+                auto kit = userKit ("New Kit", c.kitHasTheNote);
+                bool conflict = false;
+                ASSERT_TRUE (KitProfileSaving::saveKit (target, kit, true, {}, conflict).wasOk());
+                break;
+            }
+            case Path::savedActiveKit:
+            {
+                ASSERT_TRUE (processor.setActiveOutputProfile (kitId, false, false));
+                EditorTimerTestAccess::tick (*s.editor);
+                auto target = outputProfileTargetOf (processor);
+                auto kit = userKit (kitId, true);
+                bool conflict = false;
+                ASSERT_TRUE (KitProfileSaving::saveKit (target, kit, false, DeviceProfiles::storedProfileRevision (kitId), conflict).wasOk());
+                break;
+            }
+            case Path::restore:
+            {
+                // A state saved after a kit switch made while the window was closed.
+                processor.setActiveOutputProfile (kitId, false, false);
+                juce::MemoryBlock state;
+                processor.getStateInformation (state);
+                processor.setActiveOutputProfile ("multi_channel", false, false);
+                processor.setStateInformation (state.getData(), (int)state.getSize());
+                break;
+            }
+        }
+        EditorTimerTestAccess::tick (*s.editor);
+        ASSERT_NE (selectedProfileIdOf (s.engine()), "multi_channel");
+
+        const auto shown = s.engine().getRowNote (Vexla::D1);
+        EXPECT_EQ (shown, c.kitHasTheNote ? 60 : 43);
+        EXPECT_EQ (exportedNotes (s.engine(), Vexla::D1), std::set<int> ({shown})) << "the row shows what the export sends";
+        EXPECT_EQ (playedNotes (processor), std::set<int> ({shown})) << "the row shows what playback sends";
+
+        s.setStep (Vexla::SN, 4, 100);
+        const auto edited = s.engine().getCurrentSectionPatterns().at (0);
+        EXPECT_EQ (edited.noteMappings, stored.noteMappings) << "an edit of another row keeps the pattern's notes";
+        EXPECT_EQ (edited.noteLayers, stored.noteLayers);
+
+        // Choosing another sound for the row is an edit of its note, and is written.
+        {
+            const juce::SpinLock::ScopedLockType hold (s.engine().lock);
+            auto& mask = s.engine().liveVariantMasks[Vexla::D1];
+            mask.assign (mask.size(), false);
+            mask[1] = true;
+        }
+        EditorPendingEditsTestAccess::edit (*s.editor);
+        const auto chosen = s.engine().getRowNote (Vexla::D1);
+        EXPECT_NE (chosen, shown);
+        EXPECT_EQ (s.engine().getCurrentSectionPatterns().at (0).noteMappings.at (Vexla::D1), chosen);
+
+        if (const auto active = selectedProfileIdOf (s.engine()); active.startsWith ("user_"))
+            s.engine().deleteUserProfile (active, DeviceProfiles::storedProfileRevision (active));
+    }
 }
