@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trovik/ui/WaitingWindowEvents.h"
+
 #include <JuceHeader.h>
 
 #include <functional>
@@ -7,7 +9,9 @@
 namespace vexla::test
 {
 /** Runs the message loop (timers, async calls) in short slices until the condition holds or the
-    timeout passes; returns whether it held. Call on the message thread. */
+    timeout passes; returns whether it held. Call on the message thread. Window events read ahead
+    into the client's queue are handed over each slice, as the plug-in window does at each refresh,
+    so that a test's bare window is not left waiting for them. */
 inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
@@ -16,6 +20,7 @@ inline bool runMessageLoopUntil (const std::function<bool()>& condition, int tim
         if (juce::Time::getMillisecondCounterHiRes() >= end)
             return false;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        trovik::WaitingWindowEvents::dispatch();
     }
     return true;
 }

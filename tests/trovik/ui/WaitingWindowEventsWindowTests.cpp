@@ -51,16 +51,16 @@ TEST_F (WaitingWindowEventsWindow, AnEventReadAheadReachesTheWindowAtTheNextRefr
     ASSERT_TRUE (show (window));
     vexla::test::runMessageLoopFor (300);
 
-    // As JUCE has it, the event waits in the queue while nothing else arrives.
+    // As JUCE has it, the event waits in the queue while nothing else arrives (the tests' own
+    // message loop hands such events over, so JUCE's loop runs bare here).
     readCloseRequestAhead (window);
-    vexla::test::runMessageLoopFor (300);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     ASSERT_EQ (window.closeRequests, 0);
 
     std::optional<trovik::WaitingWindowEvents> waitingEvents;
     waitingEvents.emplace (window);
-    EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&]
-                                                   { return window.closeRequests == 1; },
-                                                   1000));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_EQ (window.closeRequests, 1);
 
     // Nothing waits any more.
     EXPECT_FALSE (trovik::WaitingWindowEvents::dispatch());
