@@ -16,7 +16,6 @@ namespace
 constexpr int maxSections = maxPortableSections;
 constexpr int rowStepCount = 16;
 constexpr int maxRowBytes = 256;
-constexpr int maxNameBytes = maxPortableNameBytes;
 
 const juce::String sectionCountMessage{"Portable Vexla projects require 1 to 32 sections"};
 const juce::String patternCountMessage{"Each Vexla section requires 1 to 16 patterns"};
@@ -45,7 +44,7 @@ const juce::Array<juce::var>* arrayWithin (const juce::var& value, int minimum, 
 juce::Result checkSectionName (const juce::var& name, bool isFirst)
 {
     const auto text = name.toString();
-    const bool valid = name.isString() && text.trim().isNotEmpty() && text == text.trim() && !(isFirst && text == "Init") && (int)text.getNumBytesAsUTF8() <= maxNameBytes;
+    const bool valid = name.isString() && text.trim().isNotEmpty() && text == text.trim() && !(isFirst && text == "Init") && fitsPortableName (text);
 
     return valid ? juce::Result::ok()
                  : juce::Result::fail ("Each Vexla section requires a canonical name without surrounding whitespace; the first section cannot be named Init");
@@ -61,7 +60,7 @@ juce::Result checkPattern (const juce::var& pattern)
         return juce::Result::fail ("Pattern repeatCount must be an integer from 1 to 8");
 
     const auto name = pattern["name"];
-    if (!name.isString() || name.toString().trim().isEmpty() || (int)name.toString().getNumBytesAsUTF8() > maxNameBytes)
+    if (!name.isString() || name.toString().trim().isEmpty() || !fitsPortableName (name.toString()))
         return juce::Result::fail ("Each Vexla pattern requires a valid name");
 
     if (auto message = validateProbabilities (pattern); message.isNotEmpty())

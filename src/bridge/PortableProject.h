@@ -14,6 +14,9 @@ inline constexpr int maxPortableSections = 32;
     prompt takes no longer name. */
 inline constexpr int maxPortableNameBytes = 256;
 
+/** Whether a section or pattern name is short enough for a portable project. */
+inline bool fitsPortableName (const juce::String& name) { return (int)name.getNumBytesAsUTF8() <= maxPortableNameBytes; }
+
 /** The strict check of a portable project (the song as outside tools exchange it, without any
     output routing): ok, or a failure with the message of the first rule it breaks. No side
     effects. */

@@ -104,7 +104,7 @@ void VexlaAudioProcessorEditor::ChainNameOverlay::submit()
         return;
     }
     // Section and pattern names end up in project files, which hold no longer name.
-    if ((int)name.getNumBytesAsUTF8() > Vexla::maxPortableNameBytes)
+    if (!Vexla::fitsPortableName (name))
     {
         showError ("Name is too long.");
         return;

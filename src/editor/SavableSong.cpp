@@ -7,8 +7,6 @@ namespace
 {
 const juce::String refusal{"Cannot apply: "};
 
-bool nameTooLong (size_t bytes) { return bytes > (size_t)Vexla::maxPortableNameBytes; }
-
 juce::Result nameLimitFailure (const char* what)
 {
     return juce::Result::fail (refusal + what + " names hold at most " + juce::String (Vexla::maxPortableNameBytes) + " bytes");
@@ -20,10 +18,10 @@ juce::Result checkSongCanBeSaved (const SongMode::SectionedProject& song)
     // The save's own message for a long name does not say what the limit is.
     for (const auto& section : song.sections)
     {
-        if (nameTooLong (section.name.getNumBytesAsUTF8()))
+        if (!Vexla::fitsPortableName (section.name))
             return nameLimitFailure ("Section");
         for (const auto& pattern : section.sequence)
-            if (nameTooLong (pattern.name.size()))
+            if (!Vexla::fitsPortableName (juce::String::fromUTF8 (pattern.name.c_str(), (int)pattern.name.size())))
                 return nameLimitFailure ("Pattern");
     }
 
