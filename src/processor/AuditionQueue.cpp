@@ -140,6 +140,15 @@ void AuditionQueue::flushNoteOffs (juce::MidiBuffer& midi) noexcept
     }
 }
 
+void AuditionQueue::silence (juce::MidiBuffer& midi) noexcept
+{
+    flushNoteOffs (midi);
+    seenGeneration = generation.load();
+    seenFlushSerial = flushSerial.load();
+    // Handing the slots back unread drops what they hold.
+    readIndex.store (writeIndex.load (std::memory_order_acquire), std::memory_order_release);
+}
+
 void AuditionQueue::releaseHeld (juce::MidiBuffer& midi) noexcept
 {
     if (heldActive)

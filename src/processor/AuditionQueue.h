@@ -65,6 +65,11 @@ public:
     /** Audio thread: note-offs for the held note and every sounding voice, all of which end. */
     void flushNoteOffs (juce::MidiBuffer& midi) noexcept;
 
+    /** Audio thread, a block that sounds nothing (the plug-in is bypassed): note-offs for every
+        sounding audition, and every queued event dropped unplayed, so nothing sounds late when
+        the bypass ends. */
+    void silence (juce::MidiBuffer& midi) noexcept;
+
     /** The length of a one-shot in samples: 0.12 s rounded with ties to even, at least 1. */
     static int oneShotLength (double sampleRate) noexcept;
 

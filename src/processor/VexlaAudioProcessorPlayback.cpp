@@ -344,6 +344,8 @@ struct BlockTiming
     double blockBeats = 0.0;
     /** The high-resolution millisecond counter when the block began, for both snapshots. */
     double hostTimeMs = 0.0;
+    /** The plug-in is bypassed: the song plays on in step with the host, unheard. */
+    bool silent = false;
 };
 
 /** The sample, counted from ppq, on which the hit of host beat `beat` lands: the offset rounded
@@ -453,6 +455,10 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
     p.lookedAheadUntil = std::max (p.lookedAheadUntil, partStart + partLength + inputs.lookAhead);
     releaseStaleNotes (rows, inputs.muteMask, *p.soundingNotes, midi, offset);
     p.pendingHits->exchange (*p.blockEvents, partStart, partLength, inputs.muteMask);
+    // Hits due later wait in the pending hits either way: a bypass that ends before them lets
+    // them sound, as they would have without it.
+    if (timing.silent)
+        p.blockEvents->clear();
     for (auto& event : *p.blockEvents)
         event.samplePosition += offset;
     emitNoteEvents (*p.blockEvents, *p.soundingNotes, midi);
@@ -468,9 +474,13 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
 /** More parts than any real block holds: past this the rest of the block plays as one part. */
 constexpr int maxPartsPerBlock = 16;
 
-/** The sequencer's part of a block, up to the auditions. */
-void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSamples, double sampleRate)
+/** The sequencer's part of a block, up to the auditions. A silent block follows the transport
+    like any other and sounds nothing; the notes sounding before it end at its first sample. */
+void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSamples, double sampleRate, bool silent)
 {
+    if (silent)
+        p.sendAllSoundingNotesOff (midi);
+
     auto* playHead = p.getPlayHead();
     const auto position = p.hostBeatClock.positionForBlock (playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>());
     if (!position.hasValue())
@@ -512,8 +522,11 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
     timing.samplesPerHostBeat = 60.0 * sampleRate / timing.hostTempo;
     timing.blockBeats = numSamples / timing.samplesPerHostBeat;
     timing.hostTimeMs = juce::Time::getMillisecondCounterHiRes();
+    timing.silent = silent;
 
-    if (p.hasLastHostPosition && std::abs (timing.ppq - p.expectedHostPpq) > maxContinuingBeatDeviation)
+    // A block that does not continue the previous one (a jump, or the first after a stop or a
+    // deactivation) first ends every note still sounding: none is struck again while it sounds.
+    if (!p.hasLastHostPosition || std::abs (timing.ppq - p.expectedHostPpq) > maxContinuingBeatDeviation)
     {
         dropPendingHits (p);
         p.sendAllSoundingNotesOff (midi);
@@ -528,26 +541,42 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
             break;
     }
 }
+/** One block, bypassed (silent) or not. The host's notes stay in the buffer either way. */
+void runBlock (VexlaAudioProcessor& p, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool silent)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    const double sampleRate = p.getSampleRate();
+
+    // Only the host's own notes are seen here, before the block adds any.
+    p.hostMidiNoteActivity.record (midi);
+    captureHostNote (p.noteCaptureState, midi);
+
+    for (int channel = p.getTotalNumInputChannels(); channel < std::min (p.getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    sequenceBlock (p, midi, numSamples, sampleRate, silent);
+
+    // After the sequencer's events, whatever the transport does.
+    if (silent)
+        p.auditionQueue.silence (midi);
+    else
+        p.auditionQueue.process (midi, numSamples, sampleRate);
+    p.blockStartSample += numSamples;
+}
 } // namespace
 
 void VexlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    const int numSamples = buffer.getNumSamples();
-    const double sampleRate = getSampleRate();
+    runBlock (*this, buffer, midi, false);
+}
 
-    // Only the host's own notes are seen here, before the block adds any.
-    hostMidiNoteActivity.record (midi);
-    captureHostNote (noteCaptureState, midi);
-
-    for (int channel = getTotalNumInputChannels(); channel < std::min (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
-        buffer.clear (channel, 0, numSamples);
-
-    sequenceBlock (*this, midi, numSamples, sampleRate);
-
-    // After the sequencer's events, whatever the transport does.
-    auditionQueue.process (midi, numSamples, sampleRate);
-    blockStartSample += numSamples;
+// JUCE's VST3 and LV2 clients call this while the host bypasses the plug-in (the VST3 bypass
+// parameter, the LV2 lv2:enabled port). The transport the host sends meanwhile (a stop, a
+// relocation) is taken as in any block, so the song is where the host is when the bypass ends.
+void VexlaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    runBlock (*this, buffer, midi, true);
 }
 
 void VexlaAudioProcessor::sendAllSoundingNotesOff (juce::MidiBuffer& midi)
@@ -569,12 +598,15 @@ void VexlaAudioProcessor::prepareToPlay (double sampleRate, int)
     playheadSnapshot.publishReset();
     transportSnapshot.publishReset();
     snapshotsAreReset = true;
-    soundingNotes->clear();
+    // The notes still sounding are kept: the next block ends them before it plays anything.
 }
 
 void VexlaAudioProcessor::releaseResources()
 {
-    soundingNotes->clear();
+    // The notes still sounding are kept, as in prepareToPlay: the instrument after the plug-in
+    // may sound on while it is inactive, and the first block after ends them.
+    hasLastHostPosition = false;
+    hostBeatClock.reset();
     dropPendingHits (*this);
     auditionQueue.stopAll();
     hostMidiNoteActivity.reset();

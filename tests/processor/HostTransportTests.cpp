@@ -1,3 +1,4 @@
+#include "processor/Lv2TimePosition.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ProcessorControl.h"
 #include "processor/ProcessorFixture.h"
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <set>
 
 using namespace vexla::test;
 using Events = std::vector<MidiEvent>;
@@ -23,11 +27,21 @@ enum class Reporting
     exactEveryBlock,
     /** Every block, the beat rounded to 1/1920 beat and the exact sample position. */
     roundedBeatEveryBlock,
-    /** Only in the first block after a start, stop, relocation or tempo change (LV2). */
+    /** Only in the first block after a start, stop, relocation or tempo change (LV2), with
+        time:beat. */
     onChangeWithBeat,
-    /** The same, with no beat at all: sample position, tempo, bar and time signature (jalv). */
+    /** The same, with the bar and the beat in the bar, no time:beat (Ardour; jalv under a
+        timebase master). */
+    onChangeWithBarAndBarBeat,
+    /** The same, with no musical position at all: sample position and tempo (jalv with no
+        timebase master). */
     onChangeWithoutBeat,
 };
+
+bool reportsOnChange (Reporting reporting)
+{
+    return reporting == Reporting::onChangeWithBeat || reporting == Reporting::onChangeWithBarAndBarBeat || reporting == Reporting::onChangeWithoutBeat;
+}
 
 const char* nameOf (Reporting reporting)
 {
@@ -39,6 +53,8 @@ const char* nameOf (Reporting reporting)
             return "rounded beat every block";
         case Reporting::onChangeWithBeat:
             return "position on change, with beat";
+        case Reporting::onChangeWithBarAndBarBeat:
+            return "position on change, with bar and beat in the bar";
         case Reporting::onChangeWithoutBeat:
             return "position on change, without beat";
     }
@@ -46,9 +62,10 @@ const char* nameOf (Reporting reporting)
 }
 
 /** A host's transport and its play head: it rolls by the samples played, changes tempo with the
-    beat going on, and relocates to a sample position whose beat is that position at the tempo
-    (as a JACK timebase master counts). It runs a processor block by block and collects what it
-    writes on one running sample clock. */
+    beat going on (as a DAW's tempo map), and relocates to a sample position whose beat is that
+    position at the tempo (as a JACK timebase master counts) or to a given beat. It runs a
+    processor block by block, bypassed or not, and collects what it writes on one running sample
+    clock. An LV2 host's position passes through what the LV2 plug-in's play head makes of it. */
 class ScriptedHost : public juce::AudioPlayHead
 {
 public:
@@ -69,8 +86,7 @@ public:
 
     juce::Optional<PositionInfo> getPosition() const override
     {
-        const bool onChange = reporting == Reporting::onChangeWithBeat || reporting == Reporting::onChangeWithoutBeat;
-        if (onChange && !changed)
+        if (reportsOnChange (reporting) && !changed)
             return {};
 
         PositionInfo info;
@@ -78,11 +94,14 @@ public:
         info.setBpm (bpm);
         info.setTimeInSamples (frame);
         info.setTimeSignature (TimeSignature{4, 4});
-        info.setBarCount ((std::int64_t)std::floor (beat / 4.0));
-        if (reporting == Reporting::roundedBeatEveryBlock)
-            info.setPpqPosition (std::round (beat * 1920.0) / 1920.0);
-        else if (reporting != Reporting::onChangeWithoutBeat)
+        const auto bar = std::floor (beat / 4.0);
+        info.setBarCount ((std::int64_t)bar);
+        if (reporting == Reporting::exactEveryBlock)
             info.setPpqPosition (beat);
+        else if (reporting == Reporting::roundedBeatEveryBlock)
+            info.setPpqPosition (std::round (beat * 1920.0) / 1920.0);
+        else if (const auto quarters = quarterNotePosition (lv2Keys (bar)))
+            info.setPpqPosition (*quarters);
         return info;
     }
 
@@ -103,11 +122,19 @@ public:
     }
     void relocate (std::int64_t newFrame)
     {
-        change ([this, newFrame]
+        relocate (newFrame, (double)newFrame * bpm / (60.0 * sampleRate));
+    }
+    void relocate (std::int64_t newFrame, double newBeat)
+    {
+        change ([this, newFrame, newBeat]
                 {
                     frame = newFrame;
-                    beat = (double)newFrame * bpm / (60.0 * sampleRate); });
+                    beat = newBeat; });
     }
+    /** Not a change of the transport: LV2 hosts send no position for it. */
+    void setBypassed (bool shouldBeBypassed) { bypassed = shouldBeBypassed; }
+    /** The running sample clock: where the next block's events will stand. */
+    std::int64_t now() const { return clock; }
 
     /** numSamples samples in blocks of the given sizes, taken in turn. */
     void run (int numSamples, const std::vector<int>& blockSizes)
@@ -140,7 +167,10 @@ private:
         {
             const AllocationCounter counter;
             const LockCounter locks;
-            processor.processBlock (audio, midi);
+            if (bypassed)
+                processor.processBlockBypassed (audio, midi);
+            else
+                processor.processBlock (audio, midi);
             allocationsInBlocks += counter.allocations() + counter.frees();
             locksInBlocks += locks.locks();
         }
@@ -158,9 +188,24 @@ private:
         }
     }
 
+    /** The musical keys an LV2 host of this reporting sends in its time:Position. */
+    Lv2TimePosition lv2Keys (double bar) const
+    {
+        Lv2TimePosition keys;
+        if (reporting == Reporting::onChangeWithoutBeat)
+            return keys;
+        keys.beatsPerBar = 4.0;
+        keys.beatUnit = 4.0;
+        keys.bar = bar;
+        keys.barBeat = beat - 4.0 * bar;
+        if (reporting == Reporting::onChangeWithBeat)
+            keys.beat = beat;
+        return keys;
+    }
+
     VexlaAudioProcessor& processor;
     const Reporting reporting;
-    bool playing = false, changed = true;
+    bool playing = false, changed = true, bypassed = false;
     double bpm = 120.0, beat = 0.0;
     std::int64_t frame = 0, clock = 0;
     juce::AudioBuffer<float> audio;
@@ -178,7 +223,7 @@ struct WrapperTypeScope
 /** A processor of the format that goes with the reporting, playing the chance groove. */
 std::unique_ptr<VexlaAudioProcessor> processorFor (Reporting reporting)
 {
-    const bool lv2 = reporting == Reporting::onChangeWithBeat || reporting == Reporting::onChangeWithoutBeat;
+    const bool lv2 = reportsOnChange (reporting);
     const WrapperTypeScope format (lv2 ? juce::AudioProcessor::wrapperType_LV2 : juce::AudioProcessor::wrapperType_VST3);
     auto processor = makeProcessor();
     applyProject (*processor, scenarioProject (chanceGroove()));
@@ -208,6 +253,77 @@ const std::vector<int> varyingBlocks{256, 1024, 77, 500, 3, 2048, 1000, 64};
         return ::testing::AssertionFailure() << played.size() << " events where an exact host gives " << expected.size();
     return ::testing::AssertionSuccess();
 }
+
+/** Every note struck while it still sounded, for a readable failure. */
+::testing::AssertionResult noNoteStruckWhileSounding (const Events& events)
+{
+    std::set<std::pair<int, int>> sounding;
+    for (const auto& e : events)
+    {
+        const auto key = std::pair{e.status & 0x0F, e.data1};
+        if (!isNoteOn (e))
+            sounding.erase (key);
+        else if (!sounding.insert (key).second)
+            return ::testing::AssertionFailure() << e << " strikes a note that still sounds";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+/** A stretch of the running sample clock: from its first sample up to, not including, its end. */
+struct Span
+{
+    std::int64_t begin = 0, end = 0;
+    bool holds (std::int64_t sample) const { return sample >= begin && sample < end; }
+};
+
+Events noteOnsOutside (const Events& events, const std::vector<Span>& spans)
+{
+    Events kept;
+    for (const auto& e : events)
+        if (isNoteOn (e) && std::none_of (spans.begin(), spans.end(), [&] (const Span& span)
+                                          { return span.holds (e.samplePosition); }))
+            kept.push_back (e);
+    return kept;
+}
+
+/** The note-offs that end, at `sample`, every note the events left sounding before it. */
+Events noteOffsForNotesSoundingAt (const Events& events, std::int64_t sample)
+{
+    std::vector<std::pair<int, int>> sounding;
+    for (const auto& e : events)
+    {
+        if (e.samplePosition >= sample)
+            break;
+        const auto key = std::pair{e.status & 0x0F, e.data1};
+        sounding.erase (std::remove (sounding.begin(), sounding.end(), key), sounding.end());
+        if (isNoteOn (e))
+            sounding.push_back (key);
+    }
+    Events offs;
+    for (const auto& [channel, note] : sounding)
+        offs.push_back (noteOff (channel + 1, note, (int)sample));
+    return offs;
+}
+
+/** A transport script that bypasses the plug-in now and then; the same script with the bypass
+    left out gives the playback to compare with. It keeps the stretches it bypassed. */
+struct BypassingScript
+{
+    ScriptedHost& host;
+    bool bypassing;
+    std::vector<Span> spans;
+
+    void bypass()
+    {
+        host.setBypassed (bypassing);
+        spans.push_back ({host.now(), std::numeric_limits<std::int64_t>::max()});
+    }
+    void endBypass()
+    {
+        host.setBypassed (false);
+        spans.back().end = host.now();
+    }
+};
 
 } // namespace
 
@@ -247,7 +363,7 @@ TEST (HostTransport, EveryHostPlaysEachHitOnTheSampleAnExactHostGives)
     ASSERT_GE (kicks.size(), 10u);
     EXPECT_EQ (std::vector<int> (kicks.begin(), kicks.begin() + 5), (std::vector<int>{0, 24000, 48000, 72000, 96000}));
 
-    for (auto reporting : {Reporting::roundedBeatEveryBlock, Reporting::onChangeWithBeat, Reporting::onChangeWithoutBeat})
+    for (auto reporting : {Reporting::roundedBeatEveryBlock, Reporting::onChangeWithBeat, Reporting::onChangeWithBarAndBarBeat, Reporting::onChangeWithoutBeat})
         EXPECT_TRUE (samePlayback (playScript (reporting, script), reference)) << nameOf (reporting);
 }
 
@@ -314,4 +430,132 @@ TEST (HostTransport, AStopInAnLv2HostEndsEverySoundingNoteInItsBlockAndNothingFo
     host.run (48000, {256});
     EXPECT_EQ ((int)host.events.size(), stoppedAt + 2);
     EXPECT_TRUE (processor->soundingNotes->isEmpty());
+}
+
+TEST (HostTransport, TheHostsMusicalPositionHoldsWhereItsTempoMapChanges)
+{
+    // A DAW's beat goes on through a tempo change, so after one the frame at the tempo is no
+    // longer the beat: only the host's own beat position (LV2's time:beat, or its bar and beat in
+    // the bar) places the hits where the host counts them.
+    struct Case
+    {
+        const char* name;
+        std::function<void (ScriptedHost&)> script;
+    };
+    const Case cases[] = {
+        {"a tempo change while rolling, a stop and a start at the same frame", [] (ScriptedHost& host)
+         {
+             host.start();
+             host.run (5 * 48000, varyingBlocks);
+             host.setTempo (90.0);
+             host.run (3 * 48000, varyingBlocks);
+             host.stop();
+             host.run (24000, varyingBlocks);
+             host.start();
+             host.run (3 * 48000, varyingBlocks);
+         }},
+        {"a start past a change to 90 BPM at beat 9", [] (ScriptedHost& host)
+         {
+             host.setTempo (90.0);
+             host.relocate (300000, 9.0 + (300000 - 216000) / 32000.0);
+             host.start();
+             host.run (4 * 48000, varyingBlocks);
+         }},
+        {"a relocation after a change to 90 BPM at beat 10", [] (ScriptedHost& host)
+         {
+             host.start();
+             host.run (5 * 48000, varyingBlocks);
+             host.setTempo (90.0);
+             host.run (3 * 48000, varyingBlocks);
+             host.relocate (264000, 10.75);
+             host.run (3 * 48000, varyingBlocks);
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto reference = playScript (Reporting::exactEveryBlock, c.script);
+        ASSERT_GE (noteOnPositions (reference, 36).size(), 6u) << c.name;
+        for (auto reporting : {Reporting::onChangeWithBeat, Reporting::onChangeWithBarAndBarBeat})
+            EXPECT_TRUE (samePlayback (playScript (reporting, c.script), reference)) << c.name << ", " << nameOf (reporting);
+        // A host that sends no musical position leaves only the frame at the tempo.
+        EXPECT_FALSE (samePlayback (playScript (Reporting::onChangeWithoutBeat, c.script), reference)) << c.name;
+    }
+}
+
+TEST (HostTransport, ABypassedStretchFollowsTheHostAndSoundsNothing)
+{
+    // The host bypasses the plug-in while it plays. The notes sounding then end at the bypass's
+    // first sample; nothing sounds while it lasts, whatever the transport does meanwhile; after
+    // it, every hit lands where it would have without the bypass.
+    struct Case
+    {
+        const char* name;
+        std::function<void (BypassingScript&)> script;
+    };
+    const Case cases[] = {
+        {"rolling through", [] (BypassingScript& s)
+         {
+             s.host.start();
+             s.host.run (2 * 48000 + 1000, varyingBlocks);
+             s.bypass();
+             s.host.run (62000, varyingBlocks);
+             s.endBypass();
+             s.host.run (3 * 48000, varyingBlocks);
+         }},
+        {"a stop in it, ended while stopped, then a start", [] (BypassingScript& s)
+         {
+             s.host.start();
+             s.host.run (2 * 48000 + 1000, varyingBlocks);
+             s.bypass();
+             s.host.run (20000, varyingBlocks);
+             s.host.stop();
+             s.host.run (20000, varyingBlocks);
+             s.endBypass();
+             s.host.run (2 * 48000, varyingBlocks);
+             s.host.start();
+             s.host.run (2 * 48000, varyingBlocks);
+         }},
+        {"a relocation in it", [] (BypassingScript& s)
+         {
+             s.host.start();
+             s.host.run (2 * 48000 + 1000, varyingBlocks);
+             s.bypass();
+             s.host.run (20000, varyingBlocks);
+             s.host.relocate (256000);
+             s.host.run (30000, varyingBlocks);
+             s.endBypass();
+             s.host.run (3 * 48000, varyingBlocks);
+         }},
+    };
+
+    const auto run = [] (Reporting reporting, const Case& c, bool bypassing)
+    {
+        auto processor = processorFor (reporting);
+        ScriptedHost host (*processor, reporting);
+        BypassingScript script{host, bypassing, {}};
+        c.script (script);
+        return std::pair{host.events, script.spans};
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto [reference, spans] = run (Reporting::exactEveryBlock, c, false);
+        for (auto reporting : {Reporting::exactEveryBlock, Reporting::roundedBeatEveryBlock, Reporting::onChangeWithBarAndBarBeat, Reporting::onChangeWithoutBeat})
+        {
+            const auto [played, bypassed] = run (reporting, c, true);
+            const auto what = std::string (c.name) + ", " + nameOf (reporting);
+            EXPECT_TRUE (samePlayback (noteOnsOutside (played, bypassed), noteOnsOutside (reference, spans))) << what;
+            EXPECT_TRUE (noNoteStruckWhileSounding (played)) << what;
+            for (const auto& span : bypassed)
+            {
+                Events inSpan;
+                std::copy_if (played.begin(), played.end(), std::back_inserter (inSpan), [&] (const MidiEvent& e)
+                              { return span.holds (e.samplePosition); });
+                const auto ended = noteOffsForNotesSoundingAt (played, span.begin);
+                EXPECT_FALSE (ended.empty()) << what;
+                EXPECT_EQ (inSpan, ended) << what;
+            }
+        }
+    }
 }

@@ -260,8 +260,8 @@ TEST (SequencerDrift, AHitDriftedBeforeTheFirstBlockAfterAStopSoundsOnItsFirstSa
         juce::String row (juce::String::repeatedString (".", 16));
         row = row.replaceSection (step, 1, "x");
         const auto project = parse (("{\"sections\": [{\"name\": \"Drift\", \"speed\": 2, \"humanize\": 0, \"drift\": 1, \"chaos\": 0,"
-                                     " \"repeatCount\": 1, \"sequence\": [{\"name\": \"Kick\", \"repeatCount\": 1, \"instruments\": {\"BD\": \""
-                                     + row + "\"}}]}], \"activeSectionIndex\": 0, \"sectionPlaybackMode\": \"advanceSections\"}")
+                                     " \"repeatCount\": 1, \"sequence\": [{\"name\": \"Kick\", \"repeatCount\": 1, \"instruments\": {\"BD\": \"" +
+                                     row + "\"}}]}], \"activeSectionIndex\": 0, \"sectionPlaybackMode\": \"advanceSections\"}")
                                         .toRawUTF8());
         auto processor = makeProcessor();
         applyProject (*processor, project);
@@ -392,17 +392,41 @@ TEST_F (Sequencer, EmptyChainPlaysTheEditEnginesCurrentPattern)
     EXPECT_EQ (playhead().sectionIndex, -1);
 }
 
-TEST_F (Sequencer, PrepareForgetsSoundingNotesSilentlyAndStopsAuditions)
+TEST_F (Sequencer, NotesSoundingAcrossADeactivationEndInTheFirstBlockAfterIt)
 {
-    start (scenarioProject ({{"BD", 0, 36, "x...............", {}}}));
-    processor->auditionQueue.pushHold (60, 2);
-    EXPECT_EQ (runBlock (0.0), (Events{noteOn (gmChannel, 36, 110, 0), noteOn (2, 60, 100, 0)}));
+    // What a host does to a plug-in it deactivates and activates again (VST3 setActive), or
+    // prepares anew, while the kick it struck still sounds. Whatever the next block does, it
+    // ends the kick before anything else, so the kick is never struck again while it sounds;
+    // the held audition ends too.
+    struct Case
+    {
+        const char* name;
+        bool releaseFirst;
+        bool nextBlockPlays;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"prepared again, then stopped", false, false, {noteOff (gmChannel, 36, 0), noteOff (2, 60, 0)}},
+        {"prepared again, then playing", false, true, {noteOff (gmChannel, 36, 0), noteOn (gmChannel, 36, 110, 0), noteOff (2, 60, 0)}},
+        {"deactivated and activated, then stopped", true, false, {noteOff (gmChannel, 36, 0), noteOff (2, 60, 0)}},
+        {"deactivated and activated, then playing", true, true, {noteOff (gmChannel, 36, 0), noteOn (gmChannel, 36, 110, 0), noteOff (2, 60, 0)}},
+    };
 
-    processor->prepareToPlay (rate, block);
-    EXPECT_TRUE (processor->soundingNotes->isEmpty());
-    EXPECT_EQ (playhead().sectionIndex, -1);
-    // The stopped block sends no note-off for the forgotten kick; the held audition ends.
-    EXPECT_EQ (runBlock (0.0, false), (Events{noteOff (2, 60, 0)}));
+    for (const auto& c : cases)
+    {
+        driver.reset();
+        processor = makeProcessor();
+        start (scenarioProject ({{"BD", 0, 36, "x...............", {}}}));
+        processor->auditionQueue.pushHold (60, 2);
+        ASSERT_EQ (runBlock (0.0), (Events{noteOn (gmChannel, 36, 110, 0), noteOn (2, 60, 100, 0)})) << c.name;
+
+        if (c.releaseFirst)
+            processor->releaseResources();
+        processor->prepareToPlay (rate, block);
+        EXPECT_EQ (playhead().sectionIndex, -1) << c.name;
+        // The host starts again from the top of the bar.
+        EXPECT_EQ (runBlock (0.0, c.nextBlockPlays), c.expected) << c.name;
+    }
 }
 
 TEST_F (Sequencer, MutingARowSwitchesItsNoteOffAtTheNextBlock)
