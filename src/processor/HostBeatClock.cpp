@@ -41,8 +41,12 @@ juce::Optional<double> HostBeatClock::beatForBlock (const PositionInfo& position
     {
         if (std::isfinite (*hostBeat))
         {
-            keepAnchor = continuing && tempo == anchorTempo && std::abs (*hostBeat - predictedBeat()) <= maxContinuingBeatDeviation;
-            beat = keepAnchor ? predictedBeat() : *hostBeat;
+            // A beat within the host's rounding of the prediction continues the transport, also
+            // where the tempo changes: the beat goes on from where the last block ended, and a
+            // hit the last block sent is not sent again from a beat rounded down.
+            const bool continues = continuing && std::abs (*hostBeat - predictedBeat()) <= maxContinuingBeatDeviation;
+            keepAnchor = continues && tempo == anchorTempo;
+            beat = continues ? predictedBeat() : *hostBeat;
         }
     }
     else if (carriesPositionForward)

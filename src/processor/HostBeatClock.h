@@ -12,10 +12,11 @@ inline constexpr double maxContinuingBeatDeviation = 0.001;
 
 /** The transport position each block plays from, made steady against what real hosts hand over.
 
-    Every format: while the host's transport continues (same tempo and sample rate, its beat
-    within maxContinuingBeatDeviation of the prediction), the block starts on the beat carried
-    exactly from the last re-synchronisation by the samples played since, not on the host's
-    rounded one. A start, a jump or a tempo change re-synchronises to the host.
+    Every format: while the host's transport continues (same sample rate, its beat within
+    maxContinuingBeatDeviation of the prediction), the block starts on the beat carried exactly
+    from the last re-synchronisation by the samples played since, not on the host's rounded one;
+    a tempo change then carries the beat on at the new tempo. A start or a jump re-synchronises
+    to the host's beat.
 
     LV2 (carriesPositionForward): the host sends its position only when the transport starts,
     stops, relocates or changes tempo, and JUCE's wrapper hands over nothing in the blocks between

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The built VST3 and LV2 plug-ins played in a host we did not write: Ardour, headless through its
-Lua session tool (ardour7-lua) with the dummy backend at 48 kHz and 1024-sample blocks, 120 BPM.
+Lua session tool (ardour7-lua) with the dummy backend at 48 kHz and 1024-sample blocks.
 vexla_session.lua puts Vexla on a MIDI track with a small Lua processor after it
-(vexla_midi_log.lua) that keeps every event Vexla sends with the session sample it lands on. The
-song comes through the assistant bridge, as an outside tool would set it. Ardour is started here
-and stopped by its process id.
+(vexla_midi_log.lua) that keeps every event Vexla sends with the session sample it lands on, and
+runs the transport through the scenarios below as a musician would: plain play, bypass and
+deactivation while rolling and stopped, tempo markers and a tempo change while rolling. The song
+comes through the assistant bridge, as an outside tool would set it. Ardour is started here, once a
+format, and stopped by its process id.
 
 Usage: ardour_playback_test.py <path of Vexla.lv2> <path of Vexla.vst3> [unittest arguments]
 Needs Debian's ardour package (scripts/dependencies.sh installs it) and, since the plug-ins load
@@ -26,20 +28,94 @@ from bridge_folder import BridgeFolder  # noqa: E402
 from real_host import plugin_uri, set_groove, stop_process  # noqa: E402
 
 LV2_BUNDLE = VST3_BUNDLE = None
-ROLL_SECONDS = 6
+RATE, BLOCK = 48000, 1024
 KICK, SNARE = 36, 38
 VST3_SCANNER = "/usr/lib/ardour7/ardour-vst3-scanner"
 
+# name -> steps (see vexla_session.lua). The groove plays a kick on every beat and a snare on
+# beats 2 and 4, a bar a pass, from the beat where playback starts. The session's tempo changes
+# before the markers: a marker stays in the map (at 120 BPM) once its scenario has ended.
+SCENARIOS = {
+    "groove": "locate 0;roll;wait 6;stop",
+    "bypass, stop, unbypass while stopped": "locate 0;roll;wait 2.2;bypass;wait 1;stop;wait 0.5;unbypass;wait 4",
+    "bypass and unbypass while rolling": "locate 0;roll;wait 2.2;bypass;wait 1.5;unbypass;wait 2.5;stop",
+    "deactivate and activate while rolling": "locate 0;roll;wait 2.2;deactivate;wait 2;activate;wait 2.5;stop",
+    "tempo changed while rolling": "locate 0;roll;wait 2.5;tempo 100 0;wait 3.5;stop",
+    "90 BPM marker at bar 3 played through": "tempo 90 192000;locate 0;roll;wait 7;stop",
+    "start past a 90 BPM marker": "tempo 90 216000;locate 300000;roll;wait 3.5;stop",
+}
+
+
+class Scenario:
+    """What one scenario left in the output: Ardour's beats (a list a tempo map, in order), the
+    steps with the transport sample they took place at, and Vexla's events as
+    (sample, status, note, velocity, rolling)."""
+
+    def __init__(self, name):
+        self.name = name
+        self.beats = []
+        self.steps = []
+        self.events = []
+
+    def step(self, name):
+        """The transport sample at which the named step took place."""
+        return next(sample for step, sample in self.steps if step == name)
+
+    def note_ons(self, note=None):
+        return [e for e in self.events if is_note_on(e) and (note is None or e[2] == note)]
+
+
+def is_note_on(event):
+    return event[1] & 0xF0 == 0x90 and event[3] > 0
+
+
+def sounding_at(events, sample):
+    """The notes Vexla left sounding before the given sample."""
+    sounding = set()
+    for event in events:
+        if event[0] >= sample:
+            break
+        (sounding.add if is_note_on(event) else sounding.discard)(event[2])
+    return sounding
+
+
+def within(events, start, end):
+    return [e for e in events if start <= e[0] < end]
+
+
+def read_output(path):
+    scenarios = {}
+    current = None
+    with open(path) as f:
+        for line in f:
+            kind, _, rest = line.rstrip("\n").partition(" ")
+            if kind == "scenario":
+                current = scenarios[rest] = Scenario(rest)
+            elif kind == "beats":
+                current.beats.append([int(v) for v in rest.split()])
+            elif kind == "step":
+                step, _, sample = rest.rpartition(" ")
+                current.steps.append((step, int(sample)))
+            elif kind == "event":
+                event = tuple(int(v) for v in rest.split())
+                # Channel 10 notes: what the groove's kit sends.
+                if event[1] & 0x0F == 9 and event[1] & 0xE0 == 0x80:
+                    current.events.append(event)
+    return scenarios
+
 
 def play_in_ardour(plugin_type):
-    """Every note event Vexla sent while the session rolled: (sample, on, note)."""
+    """The scenarios' output, by name."""
     home = tempfile.mkdtemp(prefix="vexla-ardour-home-")
     process = None
     try:
+        scenario_file = os.path.join(home, "scenarios.txt")
+        with open(scenario_file, "w") as f:
+            f.writelines("%s|%s\n" % item for item in SCENARIOS.items())
         environment = dict(os.environ, HOME=home, VEXLA_SESSION_DIR=os.path.join(home, "session"),
                            VEXLA_PLUGIN_TYPE=plugin_type, VEXLA_GO_FILE=os.path.join(home, "go"),
-                           VEXLA_ROLL_SECONDS=str(ROLL_SECONDS),
-                           VEXLA_OUTPUT_FILE=os.path.join(home, "events.txt"))
+                           VEXLA_SCENARIO_FILE=scenario_file,
+                           VEXLA_OUTPUT_FILE=os.path.join(home, "output.txt"))
         scripts = os.path.join(home, ".config", "ardour7", "scripts")
         os.makedirs(scripts)
         shutil.copy(os.path.join(HERE, "vexla_midi_log.lua"), scripts)
@@ -71,14 +147,15 @@ def play_in_ardour(plugin_type):
                     raise RuntimeError("Ardour did not set up the session")
                 set_groove(BridgeFolder(home, process, timeout=60))
                 open(environment["VEXLA_GO_FILE"], "w").close()
-                wait_for(lambda: process.poll() is not None, ROLL_SECONDS + 60)
+                wait_for(lambda: process.poll() is not None, 180)
+                if "done\n" not in lines:
+                    raise RuntimeError("Ardour did not play every scenario")
             except Exception:
                 log.flush()
                 with open(log_path) as written:
                     sys.stderr.write("".join(lines) + written.read())
                 raise
-        with open(environment["VEXLA_OUTPUT_FILE"]) as f:
-            return [note_of(line) for line in f if note_of(line) is not None]
+        return read_output(environment["VEXLA_OUTPUT_FILE"])
     finally:
         stop_process(process)
         if process is not None:
@@ -94,28 +171,115 @@ def wait_for(condition, timeout):
         time.sleep(0.05)
 
 
-def note_of(line):
-    sample, status, note, velocity = (int(v) for v in line.split())
-    if status & 0x0F != 9 or status & 0xE0 != 0x80:
-        return None
-    return sample, status & 0xF0 == 0x90 and velocity > 0, note
+class VexlaInArdour:
+    """The checks, for each format (the subclasses below)."""
+
+    plugin_type = None
+    scenarios = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scenarios = play_in_ardour(cls.plugin_type)
+
+    def scenario(self, name):
+        self.assertIn(name, self.scenarios)
+        return self.scenarios[name]
+
+    def assertOnBeats(self, events, beats, start, end, note=KICK, every=1, first=0):
+        """The note's note-ons in [start, end) land on Ardour's beats there (every `every`-th
+        beat from beat index `first`), each within one of Ardour's ticks (1/1920 beat)."""
+        expected = [b for i, b in enumerate(beats) if start <= b < end and i % every == first % every]
+        played = [e[0] for e in within(events, start, end) if is_note_on(e) and e[2] == note]
+        self.assertEqual(len(played), len(expected), (played, expected))
+        for hit, beat in zip(played, expected):
+            index = beats.index(beat)
+            tick = (beats[index + 1] - beat) / 1920.0
+            self.assertLessEqual(abs(hit - beat), tick, (played, expected))
+
+    def assertNothingStruckWhileSounding(self, events):
+        sounding = set()
+        for event in events:
+            if is_note_on(event):
+                self.assertNotIn(event[2], sounding, ("struck while sounding", event, events))
+                sounding.add(event[2])
+            else:
+                sounding.discard(event[2])
+
+    def test_every_scenario_sends_no_note_on_while_the_transport_stands(self):
+        for name, scenario in self.scenarios.items():
+            with self.subTest(name):
+                self.assertEqual([e for e in scenario.note_ons() if not e[4]], [])
+                self.assertNothingStruckWhileSounding(scenario.events)
+                self.assertEqual(sounding_at(scenario.events, float("inf")), set())
+
+    def test_a_kick_on_every_beat_and_a_snare_on_two_and_four(self):
+        s = self.scenario("groove")
+        kicks = [e[0] for e in s.note_ons(KICK)]
+        snares = [e[0] for e in s.note_ons(SNARE)]
+        self.assertGreaterEqual(len(kicks), 8, kicks)
+        self.assertEqual(kicks, [24000 * i for i in range(len(kicks))])
+        self.assertEqual(snares, [24000 + 48000 * i for i in range(len(snares))])
+
+    def test_a_bypass_ends_the_sounding_notes_and_a_stop_during_it_holds_after_it(self):
+        s = self.scenario("bypass, stop, unbypass while stopped")
+        bypass = s.step("bypass")
+        self.assertTrue(sounding_at(s.events, bypass - BLOCK))
+        self.assertEqual(sounding_at(s.events, bypass + BLOCK), set())
+        self.assertEqual(within(s.note_ons(), bypass + BLOCK, float("inf")), [])
+
+    def test_a_bypass_while_rolling_sounds_nothing_and_the_hits_after_it_land_on_the_beat(self):
+        s = self.scenario("bypass and unbypass while rolling")
+        bypass, unbypass, stop = s.step("bypass"), s.step("unbypass"), s.step("stop")
+        beats = s.beats[-1]
+        self.assertEqual(sounding_at(s.events, bypass + BLOCK), set())
+        self.assertEqual(within(s.events, bypass + BLOCK, unbypass - BLOCK), [])
+        self.assertOnBeats(s.events, beats, 0, bypass - BLOCK)
+        self.assertOnBeats(s.events, beats, unbypass + BLOCK, stop - BLOCK)
+        self.assertOnBeats(s.events, beats, unbypass + BLOCK, stop - BLOCK, note=SNARE, every=2, first=1)
+        self.assertGreaterEqual(len(within(s.note_ons(KICK), unbypass, stop)), 3)
+
+    def test_after_a_deactivation_the_sounding_notes_end_and_the_hits_land_on_the_beat(self):
+        s = self.scenario("deactivate and activate while rolling")
+        deactivate, activate, stop = s.step("deactivate"), s.step("activate"), s.step("stop")
+        beats = s.beats[-1]
+        self.assertTrue(sounding_at(s.events, deactivate - BLOCK))
+        self.assertEqual(within(s.events, deactivate + BLOCK, activate - BLOCK), [])
+        struck_after = {e[2] for e in within(s.note_ons(), activate - BLOCK, float("inf"))}
+        self.assertLessEqual(sounding_at(s.events, activate + 2 * BLOCK), struck_after)
+        self.assertOnBeats(s.events, beats, activate + BLOCK, stop - BLOCK)
+        self.assertGreaterEqual(len(within(s.note_ons(KICK), activate, stop)), 3)
+
+    def test_a_tempo_marker_played_through_moves_the_hits_onto_ardours_beats(self):
+        s = self.scenario("90 BPM marker at bar 3 played through")
+        beats, stop = s.beats[-1], s.step("stop")
+        self.assertEqual(beats[9] - beats[8], 32000)
+        self.assertOnBeats(s.events, beats, 0, stop - BLOCK)
+        self.assertOnBeats(s.events, beats, 0, stop - BLOCK, note=SNARE, every=2, first=1)
+        self.assertGreaterEqual(len(s.note_ons(KICK)), 11)
+
+    def test_a_start_past_a_tempo_marker_plays_on_ardours_beats(self):
+        s = self.scenario("start past a 90 BPM marker")
+        beats, stop = s.beats[-1], s.step("stop")
+        kicks = [e[0] for e in s.note_ons(KICK)]
+        self.assertLessEqual(abs(kicks[0] - 312000), 32000 / 1920.0, kicks)
+        self.assertOnBeats(s.events, beats, 300000, stop - BLOCK)
+
+    def test_a_tempo_changed_while_rolling_moves_the_hits_onto_ardours_new_beats(self):
+        s = self.scenario("tempo changed while rolling")
+        change, stop = s.step("tempo 100 0"), s.step("stop")
+        before, after = s.beats
+        self.assertEqual(after[1] - after[0], 28800)
+        self.assertOnBeats(s.events, before, 0, change - BLOCK)
+        self.assertOnBeats(s.events, after, change + BLOCK, stop - BLOCK)
+        self.assertGreaterEqual(len(within(s.note_ons(KICK), change, stop)), 4)
 
 
-class VexlaInArdour(unittest.TestCase):
-    def check_groove(self, notes):
-        kicks = [s for s, on, n in notes if on and n == KICK]
-        snares = [s for s, on, n in notes if on and n == SNARE]
-        self.assertGreaterEqual(len(kicks), 8, notes)
-        self.assertEqual(kicks[0], 0)
-        self.assertEqual([b - a for a, b in zip(kicks, kicks[1:])], [24000] * (len(kicks) - 1), kicks)
-        self.assertEqual(snares[0], 24000)
-        self.assertEqual([b - a for a, b in zip(snares, snares[1:])], [48000] * (len(snares) - 1), snares)
+class Lv2InArdour(VexlaInArdour, unittest.TestCase):
+    plugin_type = "LV2"
 
-    def test_lv2(self):
-        self.check_groove(play_in_ardour("LV2"))
 
-    def test_vst3(self):
-        self.check_groove(play_in_ardour("VST3"))
+class Vst3InArdour(VexlaInArdour, unittest.TestCase):
+    plugin_type = "VST3"
 
 
 if __name__ == "__main__":

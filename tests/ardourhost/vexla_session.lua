@@ -1,7 +1,20 @@
--- Plays Vexla on a MIDI track of a new headless session and writes what it sends.
+-- Plays Vexla on a MIDI track of a new headless session through a list of transport scenarios and
+-- writes what it sends.
 -- Environment: VEXLA_SESSION_DIR (a new folder), VEXLA_PLUGIN_TYPE ("LV2" or "VST3"),
--- VEXLA_PLUGIN_ID (LV2 URI or VST3 name), VEXLA_GO_FILE (rolls once it exists),
--- VEXLA_ROLL_SECONDS, VEXLA_OUTPUT_FILE (one line an event: sample status data1 data2).
+-- VEXLA_PLUGIN_ID (LV2 URI or VST3 name), VEXLA_GO_FILE (the scenarios start once it exists),
+-- VEXLA_SCENARIO_FILE, VEXLA_OUTPUT_FILE.
+--
+-- The scenario file has one scenario a line, "<name>|<step>;<step>;...". Steps: "roll", "stop",
+-- "locate <sample>", "wait <seconds>", "tempo <bpm> <sample>" (a tempo marker; at sample 0 the
+-- session's tempo), "bypass", "unbypass" (Ardour's bypass of the plug-in), "deactivate",
+-- "activate". After each scenario the transport stops and every tempo marker goes back to 120.
+--
+-- The output file has, for each scenario, in order:
+--   scenario <name>
+--   beats <sample of beat 0> <sample of beat 1> ...   Ardour's beats, at the start and after
+--                                                     each tempo step
+--   step <step> <transport sample>                    after each step but waits, as it took place
+--   event <sample> <status> <data 1> <data 2> <rolling>   what Vexla sent, at session samples
 local function env (name)
 	local value = os.getenv (name)
 	assert (value, name .. " is not set")
@@ -23,8 +36,9 @@ assert (track, "no track")
 
 local types = { LV2 = ARDOUR.PluginType.LV2, VST3 = ARDOUR.PluginType.VST3, Lua = ARDOUR.PluginType.Lua }
 local plugin_type = env ("VEXLA_PLUGIN_TYPE")
+local vexla = nil
 if plugin_type ~= "none" then
-	local vexla = ARDOUR.LuaAPI.new_plugin (Session, env ("VEXLA_PLUGIN_ID"), types[plugin_type], "")
+	vexla = ARDOUR.LuaAPI.new_plugin (Session, env ("VEXLA_PLUGIN_ID"), types[plugin_type], "")
 	assert (not vexla:isnil (), "Ardour could not load the plug-in")
 	assert (track:add_processor_by_index (vexla, 0, nil, true) == 0, "the plug-in did not go on the track")
 end
@@ -37,20 +51,91 @@ io.stdout:flush ()
 local go = env ("VEXLA_GO_FILE")
 while not io.open (go, "r") do ARDOUR.LuaAPI.usleep (50000) end
 
-Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-ARDOUR.LuaAPI.usleep (300000)
-Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-ARDOUR.LuaAPI.usleep (math.floor (tonumber (env ("VEXLA_ROLL_SECONDS")) * 1000000))
-Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
-ARDOUR.LuaAPI.usleep (500000)
-
-local shmem = logger:to_insert ():plugin (0):to_luaproc ():shmem ()
-local count = shmem:atomic_get_int (0)
-local events = shmem:to_int (1):array ()
 local out = assert (io.open (env ("VEXLA_OUTPUT_FILE"), "w"))
-for i = 0, count - 1 do
-	out:write (string.format ("%d %d %d %d\n", events[i * 4 + 1], events[i * 4 + 2], events[i * 4 + 3], events[i * 4 + 4]))
+local shmem = logger:to_insert ():plugin (0):to_luaproc ():shmem ()
+local written = 0
+
+-- The events the logger kept since the last call.
+local function write_events ()
+	local count = shmem:atomic_get_int (0)
+	local events = shmem:to_int (1):array ()
+	for i = written, count - 1 do
+		out:write (string.format ("event %d %d %d %d %d\n", events[i * 5 + 1], events[i * 5 + 2], events[i * 5 + 3],
+			events[i * 5 + 4], events[i * 5 + 5]))
+	end
+	written = count
 end
+
+local function write_beats ()
+	local line = "beats"
+	for beat = 0, 127 do
+		line = line .. " " .. Temporal.timepos_t.from_ticks (Temporal.ticks_per_beat * beat):samples ()
+	end
+	out:write (line .. "\n")
+end
+
+local markers = {}
+local function set_tempo (bpm, sample)
+	local map = Temporal.TempoMap.fetch_writable ()
+	map:set_tempo (Temporal.Tempo (bpm, bpm, 4), Temporal.timepos_t (sample))
+	Temporal.TempoMap.update (map)
+end
+
+local function locate (sample)
+	Session:request_locate (sample, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+	ARDOUR.LuaAPI.usleep (300000)
+end
+
+local function stop ()
+	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+	ARDOUR.LuaAPI.usleep (500000)
+end
+
+local actions = {
+	roll = function () Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI) end,
+	stop = stop,
+	locate = function (sample) locate (tonumber (sample)) end,
+	wait = function (seconds) ARDOUR.LuaAPI.usleep (math.floor (tonumber (seconds) * 1000000)) end,
+	tempo = function (bpm, sample)
+		set_tempo (tonumber (bpm), tonumber (sample))
+		markers[#markers + 1] = tonumber (sample)
+	end,
+	bypass = function () vexla:to_insert ():enable (false) end,
+	unbypass = function () vexla:to_insert ():enable (true) end,
+	deactivate = function () vexla:deactivate () end,
+	activate = function () vexla:activate () end,
+}
+
+for line in io.lines (env ("VEXLA_SCENARIO_FILE")) do
+	local name, steps = line:match ("^([^|]+)|(.*)$")
+	if name then
+		out:write ("scenario " .. name .. "\n")
+		write_beats ()
+		for step in steps:gmatch ("[^;]+") do
+			local words = {}
+			for word in step:gmatch ("%S+") do words[#words + 1] = word end
+			local action = assert (actions[words[1]], "no step " .. words[1])
+			action (table.unpack (words, 2))
+			if words[1] ~= "wait" then
+				out:write (string.format ("step %s %d\n", step, Session:transport_sample ()))
+			end
+			if words[1] == "tempo" then write_beats () end
+		end
+		stop ()
+		if vexla then
+			vexla:to_insert ():enable (true)
+			vexla:activate ()
+		end
+		write_events ()
+		-- Every marker back at 120 BPM: the next scenario starts on a plain map.
+		set_tempo (120, 0)
+		for _, sample in ipairs (markers) do set_tempo (120, sample) end
+		markers = {}
+		locate (0)
+		out:flush ()
+	end
+end
+
 out:close ()
 close_session ()
 print ("done")

@@ -5,8 +5,10 @@ input, and records the MIDI arriving at its input port at the transport frames i
 Usage: jack_transport_recorder.py <output file>   (the JACK server comes from JACK_DEFAULT_SERVER)
 
 Prints "ready" once its port "recorder:in" exists. Commands, one a line: "tempo <bpm>",
-"locate <frame>", "play", "stop". As timebase master it gives 4/4 bars, 1920 ticks a beat, and
-counts bars and beats from the frame at the current tempo. It writes one line per record to the
+"locate <frame>", "locate-beat <beat>", "play", "stop", "mark <name>". As timebase master it
+gives 4/4 bars and 1920 ticks a beat from a tempo map, as a DAW does: the beat goes on through a
+tempo change, which takes effect at the frame of the next cycle the master fills in (the map's
+earlier tempos still hold before it, for a relocation back). It writes one line per record to the
 file, each "<kind> <cycle> <frame> [...]", the cycle counted from its activation:
   event <cycle> <frame> <hex bytes>  a MIDI event; the frame is the transport's frame at the start
                                      of the cycle plus the event's offset in it
@@ -14,6 +16,8 @@ file, each "<kind> <cycle> <frame> [...]", the cycle counted from its activation
   jump <cycle> <frame>               the rolling transport moved elsewhere than the cycle before
                                      predicted
   tempo <cycle> <frame> <bpm>        the tempo the transport reports changed
+  map <cycle> <frame> <beat> <bpm>   the map's tempo from this frame, at this beat, on
+  mark <cycle> <frame> <name>        a "mark" command, at the transport's frame of the cycle after it
   at <cycle> <frame>                 every 4800 frames while rolling, for a controller to wait on
 Ends on SIGTERM or SIGINT, or at the end of its input. Needs Debian's python3-jack-client.
 """
@@ -30,13 +34,39 @@ BEATS_PER_BAR = 4
 TICKS_PER_BEAT = 1920
 
 
+class TempoMap:
+    """Tempo segments (first frame, beat there, beats per minute), in the order of their frames."""
+
+    def __init__(self, rate):
+        self.rate = rate
+        self.segments = [(0, 0.0, 120.0)]
+
+    def segment_at(self, frame):
+        return [s for s in self.segments if s[0] <= frame][-1] if frame >= 0 else self.segments[0]
+
+    def beat_at(self, frame):
+        start, beat, bpm = self.segment_at(frame)
+        return beat + (frame - start) * bpm / (60.0 * self.rate)
+
+    def frame_of(self, beat):
+        start, first, bpm = [s for s in self.segments if s[1] <= beat][-1]
+        return start + (beat - first) * 60.0 * self.rate / bpm
+
+    def change(self, frame, bpm):
+        """The tempo from the frame on; what the map held after it goes."""
+        beat = self.beat_at(frame)
+        self.segments = [s for s in self.segments if s[0] < frame] + [(frame, beat, bpm)]
+        return beat
+
+
 def main(path):
     records = queue.Queue()
     done = threading.Event()
     client = jack.Client("recorder", no_start_server=True)
     port = client.midi_inports.register("in")
     state = {"cycle": 0, "rolling": False, "next": None, "bpm": None, "progress": None}
-    tempo = [120.0]
+    tempo_map = TempoMap(client.samplerate)
+    requests = {"tempo": None, "marks": queue.Queue()}
 
     @client.set_process_callback
     def process(frames):
@@ -52,6 +82,8 @@ def main(path):
         if bpm is not None and bpm != state["bpm"]:
             records.put("tempo %d %d %r" % (cycle, frame, bpm))
             state["bpm"] = bpm
+        while not requests["marks"].empty():
+            records.put("mark %d %d %s" % (cycle, frame, requests["marks"].get()))
         for offset, data in port.incoming_midi_events():
             records.put("event %d %d %s" % (cycle, frame + offset, bytes(data).hex()))
         if rolling and frame // PROGRESS_FRAMES != state["progress"]:
@@ -62,8 +94,13 @@ def main(path):
         state["cycle"] = cycle + 1
 
     def timebase(transport, blocksize, pos, new_pos):
-        bpm = tempo[0]
-        beats = pos.frame * bpm / (60.0 * pos.frame_rate)
+        bpm = requests["tempo"]
+        if bpm is not None:
+            requests["tempo"] = None
+            beat = tempo_map.change(pos.frame, bpm)
+            records.put("map %d %d %r %r" % (state["cycle"], pos.frame, beat, bpm))
+        bpm = tempo_map.segment_at(pos.frame)[2]
+        beats = tempo_map.beat_at(pos.frame)
         whole = int(beats)
         pos.valid = jack.POSITION_BBT
         pos.beats_per_bar = BEATS_PER_BAR
@@ -79,9 +116,13 @@ def main(path):
         for line in sys.stdin:
             words = line.split()
             if words[:1] == ["tempo"]:
-                tempo[0] = float(words[1])
+                requests["tempo"] = float(words[1])
             elif words[:1] == ["locate"]:
                 client.transport_locate(int(words[1]))
+            elif words[:1] == ["locate-beat"]:
+                client.transport_locate(round(tempo_map.frame_of(float(words[1]))))
+            elif words[:1] == ["mark"]:
+                requests["marks"].put(words[1])
             elif words == ["play"]:
                 client.transport_start()
             elif words == ["stop"]:
@@ -93,6 +134,7 @@ def main(path):
 
     with open(path, "w", encoding="ascii") as out:
         client.set_timebase_callback(timebase)
+        records.put("map 0 0 0.0 120.0")
         client.activate()
         print("ready", flush=True)
         threading.Thread(target=obey, daemon=True).start()

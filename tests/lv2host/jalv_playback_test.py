@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """The built LV2 bundle played in a host we did not write: jalv on a JACK server with the dummy
-driver at 48 kHz, the transport run by jack_transport_recorder.py as timebase master, which also
-records the plug-in's MIDI output at transport frames. The song comes through the
-assistant bridge, as an outside tool would set it.
+driver at 48 kHz, the transport run by jack_transport_recorder.py as timebase master (a tempo map
+whose bar and beat go on through a tempo change, as a DAW's), which also records the plug-in's
+MIDI output at transport frames. The song comes through the assistant bridge, as an outside tool
+would set it; the plug-in is bypassed through its lv2:enabled port with jalv's "set enabled".
 
-One run of the transport: start at frame 0 at 120 BPM, a tempo change to 90 BPM while rolling, a
-relocation to bar 3 (frame 256,000 at 90 BPM), a stop. Every process is started here and stopped
-by its process id.
+One run of the transport: start at frame 0 at 120 BPM; a bypass while rolling; a tempo change to
+90 BPM while rolling; a stop and a start at the same frame; a relocation back to bar 3, from
+where the tempo change is played through; a bypass while rolling, a stop during it and its end
+while stopped; a bypass begun and ended while stopped; a start and a stop. Every process is
+started here and stopped by its process id.
 
 Usage: jalv_playback_test.py <path of Vexla.lv2> [unittest arguments]
 Needs jackd2, jalv and python3-jack-client (scripts/dependencies.sh installs them).
@@ -27,8 +30,13 @@ from real_host import plugin_uri, set_groove, stop_process  # noqa: E402
 
 BUNDLE = None
 RATE = 48000
+PERIOD = 256
 KICK, SNARE = 36, 38
-RELOCATION_FRAME = 256000
+# Bar 3 at 120 BPM, before the tempo change.
+RELOCATION_BEAT, RELOCATION_FRAME = 8, 192000
+# How far a bypass may take effect from the mark the test set when it asked for it (jalv takes
+# the command on a thread of its own).
+BYPASS_SLACK = 9600
 
 
 class Session:
@@ -44,6 +52,8 @@ class Session:
                                 JACK_DEFAULT_SERVER="vexla-jalv-%d" % os.getpid(),
                                 JACK_NO_AUDIO_RESERVATION="1")
         self.record_path = os.path.join(self.home, "recorded.txt")
+        # Records up to here were looked at by an earlier wait.
+        self.seen = 0
         self.log = open(os.path.join(self.home, "processes.log"), "w")
 
     def start(self, arguments, **options):
@@ -60,7 +70,7 @@ class Session:
         # Synchronous, with a long client timeout: on a loaded machine a late client makes the
         # cycle late instead of missing it.
         self.start(["jackd", "--no-realtime", "-S", "-t", "10000", "-n", server, "-d", "dummy", "-r", str(RATE),
-                    "-p", "256"], stdout=self.log)
+                    "-p", str(PERIOD)], stdout=self.log)
         self.jack("jack_wait", "-w", "-t", "20")
 
         self.recorder = self.start([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -68,29 +78,76 @@ class Session:
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         if self.recorder.stdout.readline().strip() != "ready":
             raise RuntimeError("the recorder did not start")
-        self.command("tempo 120", "locate 0")
+        self.command("locate 0")
 
-        jalv = self.start(["jalv", "-n", "vexla", plugin_uri(BUNDLE)], stdin=subprocess.PIPE,
-                          stdout=self.log)
-        bridge = BridgeFolder(self.home, jalv, timeout=60)
+        self.jalv = self.start(["jalv", "-n", "vexla", plugin_uri(BUNDLE)], stdin=subprocess.PIPE,
+                               stdout=self.log, text=True)
+        bridge = BridgeFolder(self.home, self.jalv, timeout=60)
         self.connect_output()
         set_groove(bridge)
 
         self.command("play")
+        # Each bypass is asked for 0.4 s before the next beat and after the last.
+        self.wait_for_frame(100800)
+        self.bypass("rolling-bypass", True)
+        self.wait_for_frame(172800)
+        self.bypass("rolling-unbypass", False)
         self.wait_for_frame(6 * RATE)
         self.command("tempo 90")
         self.wait_for_frame(9 * RATE)
-        self.command("locate %d" % RELOCATION_FRAME)
-        self.wait_for_frame(RELOCATION_FRAME + 5 * 32000, after=("rolling", RELOCATION_FRAME))
-        self.command("stop")
-        self.wait_for_frame(None, after=("stopped", RELOCATION_FRAME + 5 * 32000))
+        self.stop()
+        self.command("play")
+        self.wait_for_frame(11 * RATE)
+        self.command("locate-beat %d" % RELOCATION_BEAT)
+        self.wait_for(lambda r: r[0] == "rolling" and r[2] == RELOCATION_FRAME)
+        change = [r[2] for r in read_records(self.record_path) if r[0] == "map"][-1]
+        self.wait_for_frame(change + 4 * 32000)
+        self.bypass("stopping-bypass", True)
         time.sleep(0.5)
+        self.stop()
+        self.bypass("stopped-unbypass", False)
+        time.sleep(1.0)
+        self.bypass("stopped-bypass", True)
+        time.sleep(0.3)
+        self.bypass("stopped-unbypass-again", False)
+        time.sleep(0.3)
+        self.command("play")
+        started_at = self.wait_for(lambda r: r[0] == "rolling")[2]
+        self.wait_for_frame(started_at + 2 * RATE)
+        self.stop()
         return read_records(self.record_path)
 
     def command(self, *lines):
         for line in lines:
             self.recorder.stdin.write(line + "\n")
         self.recorder.stdin.flush()
+
+    def bypass(self, mark, bypassed):
+        """jalv's bypass of the plug-in, with a mark of when the test asked for it."""
+        self.command("mark " + mark)
+        self.jalv.stdin.write("set enabled %d\n" % (0 if bypassed else 1))
+        self.jalv.stdin.flush()
+
+    def stop(self):
+        self.command("stop")
+        self.wait_for(lambda r: r[0] == "stopped")
+        time.sleep(0.5)
+
+    def wait_for(self, matches, timeout=60.0):
+        """The first record that matches among those the recorder wrote since the last wait."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            records = read_records(self.record_path)
+            for index in range(self.seen, len(records)):
+                if matches(records[index]):
+                    self.seen = index + 1
+                    return records[index]
+            time.sleep(0.05)
+        raise RuntimeError("the recorder wrote no record the test waited for")
+
+    def wait_for_frame(self, frame):
+        """Until the recorder saw the rolling transport at `frame` or later."""
+        self.wait_for(lambda r: r[0] == "at" and r[2] >= frame)
 
     def connect_output(self, timeout=20.0):
         end = time.monotonic() + timeout
@@ -102,21 +159,6 @@ class Session:
                     return
             time.sleep(0.1)
         raise RuntimeError("jalv's MIDI output port did not appear")
-
-    def wait_for_frame(self, frame, after=None, timeout=60.0):
-        """Until the recorder saw the rolling transport at `frame` or later, after the first
-        record of the kind `after[0]` at frame `after[1]` or later, when given."""
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            records = read_records(self.record_path)
-            if after is not None:
-                kind, least = after
-                marks = [i for i, r in enumerate(records) if r[0] == kind and r[2] >= least]
-                records = records[marks[0]:] if marks else []
-            if records and (frame is None or any(r[0] == "at" and r[2] >= frame for r in records)):
-                return
-            time.sleep(0.05)
-        raise RuntimeError("the transport did not reach frame %s after %s" % (frame, after))
 
     def close(self):
         for process in reversed(self.processes):
@@ -153,13 +195,55 @@ def note_events(records):
     return notes
 
 
-def onsets(notes, note, cycles):
-    """The frames of the note's note-ons in the given cycles."""
-    return [f for c, f, on, n in notes if on and n == note and c in cycles]
+class MasterBeats:
+    """The timebase master's beats, from the tempo map it recorded."""
+
+    def __init__(self, records):
+        self.segments = []
+        for kind, _, frame, rest in records:
+            if kind == "map":
+                self.segments = [s for s in self.segments if s[0] < frame] + [(frame, float(rest[0]), float(rest[1]))]
+
+    def in_frames(self, start, end):
+        """(frame, length of a tick in frames) of every whole beat in [start, end)."""
+        beats = []
+        for i, (first, beat, bpm) in enumerate(self.segments):
+            last = self.segments[i + 1][0] if i + 1 < len(self.segments) else float("inf")
+            frames_per_beat = 60.0 * RATE / bpm
+            whole = int(beat) if beat == int(beat) else int(beat) + 1
+            while True:
+                frame = first + (whole - beat) * frames_per_beat
+                if frame >= min(last, end):
+                    break
+                if frame >= start:
+                    beats.append((frame, frames_per_beat / 1920.0))
+                whole += 1
+        return beats
 
 
-def differences(frames):
-    return [b - a for a, b in zip(frames, frames[1:])]
+class Stretch:
+    """Cycles over which the transport rolled on unbroken, from first_cycle up to end_cycle, and
+    the frame of the first: a cycle's frame follows from its number."""
+
+    def __init__(self, first_cycle, first_frame):
+        self.first_cycle, self.first_frame = first_cycle, first_frame
+        self.end_cycle = None
+
+    def frame_of(self, cycle):
+        return self.first_frame + (cycle - self.first_cycle) * PERIOD
+
+    def holds(self, cycle):
+        return self.first_cycle <= cycle < self.end_cycle
+
+
+def stretches_of(records):
+    stretches = []
+    for kind, cycle, frame, _ in records:
+        if kind in ("stopped", "jump") and stretches and stretches[-1].end_cycle is None:
+            stretches[-1].end_cycle = cycle
+        if kind in ("rolling", "jump"):
+            stretches.append(Stretch(cycle, frame))
+    return stretches
 
 
 class Lv2InJalv(unittest.TestCase):
@@ -177,15 +261,16 @@ class Lv2InJalv(unittest.TestCase):
         cls.session.close()
         cls.session.remove()
         cls.notes = note_events(cls.records)
-        records = cls.records
-        tempo = next(c for kind, c, _, rest in records if kind == "tempo" and float(rest[0]) == 90.0)
-        # jalv hands a relocation over as a stop and a start at the new frame.
-        relocation = next(c for kind, c, f, _ in records if kind == "stopped" and f == RELOCATION_FRAME)
-        cls.stop = [c for kind, c, _, _ in records if kind == "stopped"][-1]
-        cls.at_120 = range(0, tempo)
-        cls.at_90 = range(tempo, relocation)
-        cls.relocation = relocation
-        cls.relocated = range(relocation, cls.stop)
+        cls.beats = MasterBeats(cls.records)
+        cls.marks = {rest[0]: cycle for kind, cycle, _, rest in cls.records if kind == "mark"}
+        # From the start: up to the stop after the tempo change, up to the relocation, from the
+        # relocation up to the stop during the bypass, and the last.
+        cls.stretches = stretches_of(cls.records)
+        cls.first, cls.restarted, cls.relocated, cls.last = cls.stretches
+
+    def note_ons(self, note, stretch, start_frame=0, end_frame=float("inf")):
+        """The frames of the note's note-ons in the stretch's cycles, between the frames given."""
+        return [f for c, f, on, n in self.notes if on and n == note and stretch.holds(c) and start_frame <= f < end_frame]
 
     def sounding_before(self, cycle):
         sounding = set()
@@ -194,49 +279,80 @@ class Lv2InJalv(unittest.TestCase):
                 (sounding.add if on else sounding.discard)(note)
         return sounding
 
-    def test_kicks_every_beat_and_snares_on_two_and_four_at_120_bpm(self):
-        kicks = onsets(self.notes, KICK, self.at_120)
-        snares = onsets(self.notes, SNARE, self.at_120)
-        self.assertGreaterEqual(len(kicks), 8, kicks)
-        self.assertEqual(kicks[0], 0)
-        self.assertEqual(set(differences(kicks)), {24000}, kicks)
-        self.assertEqual(set(differences(snares)), {48000}, snares)
-        for snare in snares:
-            self.assertIn(snare - 24000, kicks)
+    def assertKicksOnTheMastersBeats(self, stretch, start, end):
+        """Every beat of the master in [start, end) of the stretch has one kick, within one of
+        its ticks."""
+        expected = self.beats.in_frames(start, end)
+        kicks = self.note_ons(KICK, stretch, start, end)
+        self.assertEqual(len(kicks), len(expected), (start, end, kicks, expected))
+        for kick, (beat, tick) in zip(kicks, expected):
+            self.assertLessEqual(abs(kick - beat), tick, (start, end, kicks, expected))
+        return len(kicks)
 
-    def test_a_tempo_change_while_rolling_spaces_the_hits_anew(self):
-        before = onsets(self.notes, KICK, self.at_120)
-        kicks = onsets(self.notes, KICK, self.at_90)
-        self.assertGreaterEqual(len(kicks), 3, kicks)
-        # The beat goes on through the change: the first kick after it lies between a beat at
-        # 120 and a beat at 90 BPM from the last one before it.
-        self.assertTrue(24000 <= kicks[0] - before[-1] <= 32000, (before[-1], kicks[0]))
-        self.assertEqual(set(differences(kicks)), {32000}, kicks)
+    def test_the_transport_ran_as_the_test_drove_it(self):
+        self.assertEqual(self.relocated.first_frame, RELOCATION_FRAME)
+        self.assertEqual(self.restarted.first_frame, self.records[[r[1] for r in self.records].index(self.first.end_cycle)][2])
+        self.assertEqual(len(self.beats.segments), 2)
 
-    def test_a_relocation_restarts_at_the_relocated_beat(self):
-        kicks = onsets(self.notes, KICK, self.relocated)
-        snares = onsets(self.notes, SNARE, self.relocated)
-        self.assertEqual(kicks[:4], [RELOCATION_FRAME + 32000 * i for i in range(4)])
-        self.assertEqual(snares[:2], [RELOCATION_FRAME + 32000, RELOCATION_FRAME + 96000])
-        # What sounded before the relocation ends as it happens.
-        sounding = self.sounding_before(self.relocation)
-        ended = {n for c, f, on, n in self.notes if c == self.relocation and not on and f == RELOCATION_FRAME}
-        self.assertTrue(sounding and sounding <= ended, (sounding, ended))
+    def test_kicks_every_beat_and_snares_on_two_and_four_at_120_bpm_from_the_start(self):
+        bypass = self.first.frame_of(self.marks["rolling-bypass"])
+        kicks = self.note_ons(KICK, self.first, 0, bypass)
+        snares = self.note_ons(SNARE, self.first, 0, bypass)
+        self.assertGreaterEqual(len(kicks), 4)
+        self.assertEqual(kicks, [24000 * i for i in range(len(kicks))])
+        self.assertEqual(snares, [24000 + 48000 * i for i in range(len(snares))])
 
-    def test_nothing_is_doubled(self):
-        seen = set()
+    def test_a_bypass_while_rolling_ends_the_sounding_notes_sends_nothing_and_after_it_the_kicks_are_on_the_beat(self):
+        bypass, unbypass = self.marks["rolling-bypass"], self.marks["rolling-unbypass"]
+        slack = BYPASS_SLACK // PERIOD
+        self.assertTrue(self.sounding_before(bypass - slack))
+        self.assertEqual(self.sounding_before(bypass + slack), set())
+        self.assertEqual([n for n in self.notes if bypass + slack <= n[0] < unbypass - slack], [])
+        after = self.first.frame_of(unbypass) + BYPASS_SLACK
+        self.assertGreaterEqual(self.assertKicksOnTheMastersBeats(self.first, after, self.first.frame_of(self.first.end_cycle)), 3)
+
+    def test_a_tempo_change_while_rolling_goes_on_from_the_masters_beat(self):
+        change = self.beats.segments[1][0]
+        before = self.first.frame_of(self.marks["rolling-unbypass"]) + BYPASS_SLACK
+        self.assertGreaterEqual(self.assertKicksOnTheMastersBeats(self.first, before, change), 2)
+        self.assertGreaterEqual(self.assertKicksOnTheMastersBeats(self.first, change, self.first.frame_of(self.first.end_cycle)), 3)
+
+    def test_a_stop_and_a_start_after_a_tempo_change_stay_on_the_masters_beats(self):
+        start = self.restarted.first_frame
+        self.assertGreaterEqual(self.assertKicksOnTheMastersBeats(self.restarted, start, self.restarted.frame_of(self.restarted.end_cycle)), 3)
+
+    def test_a_relocation_ends_the_sounding_notes_and_plays_on_from_the_relocated_beat_through_the_tempo_change(self):
+        self.assertTrue(self.sounding_before(self.restarted.end_cycle))
+        self.assertEqual(self.sounding_before(self.restarted.end_cycle + 1), set())
+        kicks = self.note_ons(KICK, self.relocated, RELOCATION_FRAME, RELOCATION_FRAME + 4 * 24000)
+        self.assertEqual(kicks, [RELOCATION_FRAME + 24000 * i for i in range(4)])
+        bypass = self.relocated.frame_of(self.marks["stopping-bypass"]) - BYPASS_SLACK
+        self.assertGreaterEqual(self.assertKicksOnTheMastersBeats(self.relocated, RELOCATION_FRAME, bypass), 7)
+
+    def test_a_stop_during_a_bypass_holds_after_it_ends_and_a_bypass_while_stopped_changes_nothing(self):
+        stopped = range(self.relocated.end_cycle, self.last.first_cycle)
+        self.assertEqual([n for n in self.notes if n[0] in stopped], [])
+        self.assertEqual(self.sounding_before(self.last.first_cycle), set())
+        start = self.last.first_frame
+        self.assertGreaterEqual(self.assertKicksOnTheMastersBeats(self.last, start, self.last.frame_of(self.last.end_cycle)), 3)
+
+    def test_nothing_is_doubled_or_struck_while_sounding(self):
+        sounding = set()
         for cycle, frame, on, note in self.notes:
             if on:
-                self.assertNotIn((cycle, frame, note), seen)
-                seen.add((cycle, frame, note))
+                self.assertNotIn(note, sounding, (cycle, frame, note))
+                sounding.add(note)
+            else:
+                sounding.discard(note)
 
     def test_a_stop_ends_every_sounding_note_in_its_block_and_nothing_follows(self):
-        sounding = self.sounding_before(self.stop)
+        stop = self.last.end_cycle
+        sounding = self.sounding_before(stop)
         self.assertTrue(sounding)
-        in_stop_block = [n for n in self.notes if n[0] == self.stop]
+        in_stop_block = [n for n in self.notes if n[0] == stop]
         self.assertFalse(any(on for _, _, on, _ in in_stop_block), in_stop_block)
         self.assertEqual({note for _, _, _, note in in_stop_block}, sounding)
-        self.assertEqual([n for n in self.notes if n[0] > self.stop], [])
+        self.assertEqual([n for n in self.notes if n[0] > stop], [])
 
 
 if __name__ == "__main__":

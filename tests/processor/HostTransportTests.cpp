@@ -369,17 +369,22 @@ TEST (HostTransport, EveryHostPlaysEachHitOnTheSampleAnExactHostGives)
 
 TEST (HostTransport, ARoundedBeatIsFollowedOnlyWhereRoundingCannotExplainIt)
 {
-    // A relocation of four ticks (0.0021 beat), and a tempo change: each re-synchronises in its
-    // own block, so the hits after it stand where an exact host puts them.
+    // A relocation of four ticks (0.0021 beat), and tempo changes: the hits after each stand
+    // where an exact host puts them. A tempo change whose beat the host rounds down onto the
+    // kick just played (5 samples back, under half a tick) carries the beat on instead of
+    // sending that kick again.
     struct Case
     {
         const char* name;
+        int samplesBefore;
         std::function<void (ScriptedHost&)> change;
     };
     const Case cases[] = {
-        {"four-tick relocation", [] (ScriptedHost& host)
+        {"four-tick relocation", 96000, [] (ScriptedHost& host)
          { host.relocate (96000 + 50); }},
-        {"tempo change to 121 BPM", [] (ScriptedHost& host)
+        {"tempo change to 121 BPM", 96000, [] (ScriptedHost& host)
+         { host.setTempo (121.0); }},
+        {"tempo change to 121 BPM 5 samples after a kick", 96005, [] (ScriptedHost& host)
          { host.setTempo (121.0); }},
     };
 
@@ -388,7 +393,7 @@ TEST (HostTransport, ARoundedBeatIsFollowedOnlyWhereRoundingCannotExplainIt)
         const auto script = [&c] (ScriptedHost& host)
         {
             host.start();
-            host.run (96000, varyingBlocks);
+            host.run (c.samplesBefore, varyingBlocks);
             c.change (host);
             host.run (3 * 48000, varyingBlocks);
         };
