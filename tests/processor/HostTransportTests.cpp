@@ -401,7 +401,7 @@ TEST (HostTransport, ARoundedBeatIsFollowedOnlyWhereRoundingCannotExplainIt)
     }
 }
 
-TEST (HostTransport, APositionCarriedForwardNeitherAllocatesNorLocks)
+TEST (HostTransport, APositionCarriedForwardNeitherAllocatesNorLocksHeardOrBypassed)
 {
     auto processor = processorFor (Reporting::onChangeWithoutBeat);
     ScriptedHost host (*processor, Reporting::onChangeWithoutBeat);
@@ -415,6 +415,12 @@ TEST (HostTransport, APositionCarriedForwardNeitherAllocatesNorLocks)
     {
         EXPECT_EQ (host.locksInBlocks, 0u);
     }
+    EXPECT_EQ (noteOnPositions (host.events, 36).size(), 22u);
+
+    // Bypassed, the sequencer runs on unheard: no more than when heard.
+    host.setBypassed (true);
+    host.run (5 * 48000, {512});
+    EXPECT_EQ (host.allocationsInBlocks, 0u);
     EXPECT_EQ (noteOnPositions (host.events, 36).size(), 22u);
 }
 
