@@ -541,6 +541,7 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
             break;
     }
 }
+
 /** One block, bypassed (silent) or not. The host's notes stay in the buffer either way. */
 void runBlock (VexlaAudioProcessor& p, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool silent)
 {
