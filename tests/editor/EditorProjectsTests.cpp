@@ -546,6 +546,7 @@ TEST (EditorProjects, ANameBecomesAFileDirectlyInTheProjectsFolder)
     const std::pair<juce::String, juce::String> saved[] = {{"Beat 1.2", "Beat 1.2.json"},
                                                            {"~", "~.json"},
                                                            {" ~/x ", "~x.json"},
+                                                           {"../Escape", "Escape.json"},
                                                            {longCjk, longCjk.substring (0, 76) + ".json"}};
     for (const auto& [name, fileName] : saved)
     {
@@ -572,16 +573,22 @@ TEST (EditorProjects, ANameBecomesAFileDirectlyInTheProjectsFolder)
     }
 }
 
-TEST (EditorProjects, NamesDifferingAfterTheLastDotAreTwoProjectsAndTheQuestionNamesTheOneReplaced)
+TEST (EditorProjects, NamesDifferingAnywhereAreTwoProjectsAndTheQuestionNamesTheOneReplaced)
 {
     ProjectEditor p;
     Access::showLibrary (p.editor);
-    Access::saveAs (p.editor, "Song v1.2", "");
-    Access::saveAs (p.editor, "Song v1.3", "");
-    EXPECT_FALSE (LibraryAccess::confirming (p.library));
-    EXPECT_EQ (p.status(), "Status: Project saved - Song v1.3");
-    EXPECT_EQ (ProjectFiles::readProjectName (projects().getChildFile ("Song v1.2.json")), "Song v1.2");
-    EXPECT_EQ (ProjectFiles::readProjectName (projects().getChildFile ("Song v1.3.json")), "Song v1.3");
+    const auto longStart = juce::String::repeatedString ("a", 130);
+    const std::pair<juce::String, juce::String> twoNames[] = {{"Song v1.2", "Song v1.3"}, {longStart + " v1.2", longStart + " v2.2"}};
+    for (const auto& [first, second] : twoNames)
+    {
+        SCOPED_TRACE (second);
+        Access::saveAs (p.editor, first, "");
+        Access::saveAs (p.editor, second, "");
+        EXPECT_FALSE (LibraryAccess::confirming (p.library));
+        EXPECT_EQ (p.status(), "Status: Project saved - " + second);
+        EXPECT_EQ (ProjectFiles::readProjectName (projects().getChildFile (first + ".json")), first);
+        EXPECT_EQ (ProjectFiles::readProjectName (projects().getChildFile (second + ".json")), second);
+    }
 
     // A project saved before under a shortened file name keeps loading and is found by its name.
     const auto older = projects().getChildFile ("Song v2.json");
@@ -591,7 +598,7 @@ TEST (EditorProjects, NamesDifferingAfterTheLastDotAreTwoProjectsAndTheQuestionN
     EXPECT_EQ (LibraryAccess::confirmMessage (p.library).getText(), "Overwrite existing project \"Song v2.0\"?");
     LibraryAccess::button (p.library, "Overwrite").triggerClick();
     settle();
-    EXPECT_EQ (ProjectFiles::listProjectFiles (projects()).size(), 3u);
+    EXPECT_EQ (ProjectFiles::listProjectFiles (projects()).size(), 5u);
     EXPECT_TRUE (Access::load (p.editor, older));
 
     // "Song:v2" has the legal file name of "Songv2", another project: the question names that one.
