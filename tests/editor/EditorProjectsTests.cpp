@@ -723,6 +723,34 @@ TEST (EditorProjects, SaveCopyAndLoadRefusesAFileInTheWayAndKeepsTheForm)
     EXPECT_EQ (Access::currentFile (p.editor), p.toLoad);
 }
 
+TEST (EditorProjects, CancelAfterARefusedSaveLeavesTheLibraryWithoutItsMessage)
+{
+    for (const bool saveInPlace : {false, true})
+    {
+        SCOPED_TRACE (saveInPlace ? "Save & Load of a project changed outside" : "Save Copy & Load over a file in the way");
+        ChangedSongWithAProjectToLoad p (saveInPlace ? "Beat" : "");
+        if (saveInPlace)
+        {
+            projects().getChildFile ("Beat.json").replaceWithText ("changed elsewhere");
+            p.click (p.dialog.saveAndLoadButton);
+        }
+        else
+        {
+            projects().getChildFile ("Taken.json").replaceWithText ("taken");
+            p.click (p.dialog.saveAsButton);
+            p.dialog.nameEditor.setText ("Taken");
+            p.click (p.dialog.saveCopyAndLoadButton);
+        }
+        ASSERT_TRUE (p.dialog.isVisible());
+        EXPECT_NE (p.dialog.errorLabel.getText(), "");
+
+        p.click (p.dialog.cancelButton);
+        EXPECT_FALSE (p.dialog.isVisible());
+        EXPECT_TRUE (p.library.isVisible());
+        EXPECT_EQ (p.libraryStatus(), "");
+    }
+}
+
 TEST (EditorProjects, DiscardAndLoadOfABadFileKeepsTheSongAndTheLibrary)
 {
     ChangedSongWithAProjectToLoad p;
