@@ -132,12 +132,13 @@ void VexlaAudioProcessorEditor::reloadPatternForNewKit()
         return;
     }
 
-    // A factory kit learns the notes it lacks, as a restored state does; the rows then find them.
+    // A factory kit learns the notes it lacks, as a restored state does; the rows then find them,
+    // and playback sends them.
     const auto& pattern = chain[(size_t)chip];
     PatternEngine::VariantNotes notes;
     for (const auto row : Vexla::allInstruments)
         notes[(int)row] = patternRowNotes (pattern, (int)row, engine);
-    engine.setVariantNotes (notes);
+    processor.learnActiveKitNotes (notes);
 
     // Loading the chip again is no new choice from the library.
     const auto chosenPattern = ProcessorSelection::selectedPattern (processor);

@@ -167,6 +167,14 @@ bool VexlaAudioProcessor::setActiveOutputProfile (const juce::String& id, bool s
     return false;
 }
 
+void VexlaAudioProcessor::learnActiveKitNotes (const PatternEngine::VariantNotes& notes)
+{
+    const juce::ScopedLock serialised (stateLock);
+    editEngine.setVariantNotes (notes);
+    // The engine's generation moves, so the audio thread's next block resolves the notes again.
+    audioEngine.setVariantNotes (notes);
+}
+
 void VexlaAudioProcessor::announceSectionListChange()
 {
     updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));

@@ -75,6 +75,11 @@ public:
         were, when either engine does not know the id. */
     bool setActiveOutputProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks);
 
+    /** Teaches the active kit, when it is a factory kit, the notes it lacks, on both engines as a
+        restored state does: playback then sends the notes that the rows and an export show.
+        Message thread. */
+    void learnActiveKitNotes (const PatternEngine::VariantNotes& notes);
+
     /** Reads the pattern library again and swaps it into the edit engine under stateLock, since a
         host restore reads it from its own thread. Message thread. */
     void reloadPatternLibrary();
