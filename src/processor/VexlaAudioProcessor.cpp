@@ -93,6 +93,7 @@ VexlaAudioProcessor::VexlaAudioProcessor()
     }
 
     sectionParameter->setValue (0.0f);
+    rowsKit = activeKitNotesOf (editEngine);
 
     humanizeValue = parameters.getRawParameterValue (ParameterIds::humanize);
     driftValue = parameters.getRawParameterValue (ParameterIds::drift);

@@ -138,6 +138,10 @@ public:
     /** Millisecond counter at the last such change or applied assistant change; 0 for none.
         Message thread. */
     juce::uint32 lastExternalChangeMs = 0;
+    /** The active kit (activeKitNotesOf the edit engine) that the rows were last loaded for: a
+        window loads them again when the kit changed, also while no window was open. Message
+        thread; not part of the saved state. */
+    juce::String rowsKit;
 
     /** Serialises saving and restoring the state, installing an assistant project and switching
         kits, so a host save never sees half of one of them. Never taken by the audio thread. */

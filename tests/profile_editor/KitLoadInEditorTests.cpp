@@ -98,6 +98,7 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
     {
         kitWindow,
         assistant,
+        assistantWhileClosed,
         newKit,
         savedActiveKit,
         restore
@@ -119,6 +120,9 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
         {"assistant, factory kit", Path::assistant, "gm_standard", 60},
         {"assistant, factory kit without the note", Path::assistant, "tr8s", 60},
         {"assistant, user kit without the note", Path::assistant, "user_toms", 43},
+        {"assistant while the window is closed, factory kit", Path::assistantWhileClosed, "gm_standard", 60},
+        {"assistant while the window is closed, factory kit without the note", Path::assistantWhileClosed, "tr8s", 60},
+        {"assistant while the window is closed, user kit without the note", Path::assistantWhileClosed, "user_toms", 43},
         {"new kit with the note", Path::newKit, "", 60},
         {"new kit without the note", Path::newKit, "", 43},
         {"the active user kit saved with the note", Path::savedActiveKit, "user_toms", 60},
@@ -158,6 +162,12 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
                 break;
             case Path::assistant:
                 activateThroughAssistant (processor, kitId);
+                break;
+            case Path::assistantWhileClosed:
+                s.editor.reset();
+                activateThroughAssistant (processor, kitId);
+                s.editor = std::make_unique<VexlaAudioProcessorEditor> (vexla::test::returningUser (processor));
+                s.editor->setSize (960, 518);
                 break;
             case Path::newKit:
             {
