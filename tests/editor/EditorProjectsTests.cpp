@@ -1005,6 +1005,20 @@ TEST (EditorProjects, RendersTheLibraryForLooking)
         render ("empty");
         Access::loadFromLibrary (p.editor, projects().getChildFile ("Song 2.json"));
         render ("decision");
+        // A copy refused over the library as it opens, then cancelled.
+        p.dialog.cancelButton.triggerClick();
+        settle();
+        Access::showLibrary (p.editor);
+        Access::loadFromLibrary (p.editor, projects().getChildFile ("Song 2.json"));
+        p.dialog.saveAsButton.triggerClick();
+        settle();
+        p.dialog.nameEditor.setText ("Song 2");
+        p.dialog.saveCopyAndLoadButton.triggerClick();
+        settle();
+        render ("refused");
+        p.dialog.cancelButton.triggerClick();
+        settle();
+        render ("cancelled");
     }
 }
 } // namespace
