@@ -230,9 +230,12 @@ private:
         then show the new kit's sounds for the notes that the pattern names and that playback
         sends, so an edit writes them back unchanged. */
     void reloadPatternForNewKit();
-    /** reloadPatternForNewKit when the active kit, or its notes, are no longer what the rows were
-        loaded for, whoever changed them (the assistant, a new or saved kit, a restored state). */
+    /** loadRowsForActiveKit when the kit selection or the kits changed since it last looked. */
     void followActiveKit();
+    /** reloadPatternForNewKit when the active kit, or its notes, are no longer what the rows were
+        loaded for, whoever changed them (the assistant, a new or saved kit, a restored state),
+        also while no window was open; else rememberRowsKit. */
+    void loadRowsForActiveKit();
     /** Records the active kit as the one the rows show. */
     void rememberRowsKit();
     void refreshSectionStrip();
@@ -538,8 +541,6 @@ private:
     int lastSectionIndex = -1;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0, seenKitSelections = 0, seenKitChanges = 0;
-    /** The kit (its id and notes) the rows were last loaded for. */
-    juce::String rowsKit;
     std::optional<SongMode::SectionedProject> sectionEditBaseline;
     std::map<std::pair<int, int>, Vexla::PatternData> chipBasePatterns;
     /** The section whose chain a choice in mode -4 replaces (-1 when none), and the undo state

@@ -15,14 +15,6 @@ namespace
 {
 using Lock = juce::SpinLock::ScopedLockType;
 
-/** The active kit's id and the notes of its rows: what the rows' sounds were loaded for. */
-juce::String activeKitNotes (PatternEngine& engine)
-{
-    const auto id = selectedProfileIdOf (engine);
-    const auto kit = engine.findProfile (id);
-    return kit.has_value() ? id + "\n" + PatternEngine::profileNotesFingerprint (*kit) : id;
-}
-
 void setParameter (juce::AudioProcessorValueTreeState& parameters, const char* id, float value)
 {
     if (auto* parameter = parameters.getParameter (id))
@@ -108,8 +100,15 @@ void VexlaAudioProcessorEditor::followActiveKit()
         return;
     seenKitSelections = selections;
     seenKitChanges = changes;
-    if (activeKitNotes (engine) != rowsKit)
+    loadRowsForActiveKit();
+}
+
+void VexlaAudioProcessorEditor::loadRowsForActiveKit()
+{
+    if (activeKitNotesOf (processor.editEngine) != processor.rowsKit)
         reloadPatternForNewKit();
+    else
+        rememberRowsKit();
 }
 
 void VexlaAudioProcessorEditor::rememberRowsKit()
@@ -117,7 +116,7 @@ void VexlaAudioProcessorEditor::rememberRowsKit()
     auto& engine = processor.editEngine;
     seenKitSelections = engine.profileSelectionCounter.load();
     seenKitChanges = processor.externalChangeCounter.load();
-    rowsKit = activeKitNotes (engine);
+    processor.rowsKit = activeKitNotesOf (engine);
 }
 
 void VexlaAudioProcessorEditor::reloadPatternForNewKit()
@@ -132,12 +131,13 @@ void VexlaAudioProcessorEditor::reloadPatternForNewKit()
         return;
     }
 
-    // A factory kit learns the notes it lacks, as a restored state does; the rows then find them.
+    // A factory kit learns the notes it lacks, as a restored state does; the rows then find them,
+    // and playback sends them.
     const auto& pattern = chain[(size_t)chip];
     PatternEngine::VariantNotes notes;
     for (const auto row : Vexla::allInstruments)
         notes[(int)row] = patternRowNotes (pattern, (int)row, engine);
-    engine.setVariantNotes (notes);
+    processor.learnActiveKitNotes (notes);
 
     // Loading the chip again is no new choice from the library.
     const auto chosenPattern = ProcessorSelection::selectedPattern (processor);

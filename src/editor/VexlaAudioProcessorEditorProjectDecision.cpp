@@ -27,27 +27,32 @@ void VexlaAudioProcessorEditor::showProjectDirtyDecision (const juce::File& file
     dialog.onDiscardAndLoad = [this, file]
     { loadProjectAndCloseLibrary (file); };
 
-    dialog.onSaveAndLoad = [this, file]() -> juce::String
+    // A refused save shows on the dialog's own line; the copy the library beneath was given would
+    // outlast a Cancel.
+    const auto loadAfterSave = [this, file] (const juce::String& message)
     {
-        if (currentProjectFile == juce::File())
-            return "No current project to save.";
-        const auto message = writeProjectFile (nameOrFileName (currentProjectName, currentProjectFile), currentProjectDescription, currentProjectFile, true);
         if (message.isEmpty())
             loadProjectAndCloseLibrary (file);
+        else if (projectLibrary != nullptr)
+            projectLibrary->setStatus ({}, false);
         return message;
     };
 
-    dialog.onSaveCopyAndLoad = [this, file] (const juce::String& name, const juce::String& description) -> juce::String
+    dialog.onSaveAndLoad = [this, loadAfterSave]() -> juce::String
+    {
+        if (currentProjectFile == juce::File())
+            return "No current project to save.";
+        return loadAfterSave (writeProjectFile (nameOrFileName (currentProjectName, currentProjectFile), currentProjectDescription, currentProjectFile, true));
+    };
+
+    dialog.onSaveCopyAndLoad = [this, loadAfterSave] (const juce::String& name, const juce::String& description) -> juce::String
     {
         // Unlike saving from the library, no saved project is looked up by name: a file in the
         // way is refused.
         const auto target = ProjectSaving::fileForName (ProjectFiles::projectsFolder(), name);
         if (!target.has_value())
             return ProjectSaving::nameRequiredMessage;
-        const auto message = writeProjectFile (name.trim(), description, *target, false);
-        if (message.isEmpty())
-            loadProjectAndCloseLibrary (file);
-        return message;
+        return loadAfterSave (writeProjectFile (name.trim(), description, *target, false));
     };
 
     dialog.mode = 0;

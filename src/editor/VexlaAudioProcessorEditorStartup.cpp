@@ -94,7 +94,8 @@ void VexlaAudioProcessorEditor::startUp()
     // The present state is no outside change for the timer.
     seenRestoreCounter = processor.stateRestoreCounter.load();
     seenChangeCounter = processor.externalChangeCounter.load();
-    rememberRowsKit();
+    // The kit may have changed while no window was open.
+    loadRowsForActiveKit();
     lastSectionIndex = processor.editEngine.getCurrentSectionIndex();
 
     vblankAttachment.reset();

@@ -78,7 +78,7 @@ std::optional<juce::File> fileForName (const juce::File& folder, const juce::Str
 {
     // The whole name, dots included: "Song v1.2" and "Song v1.3" are two files.
     const auto stem = trovik::files::legalFileStem (name.trim(), fileEnding);
-    if (stem.containsOnly ("."))
+    if (stem.isEmpty())
         return std::nullopt;
     return trovik::files::directChild (folder, stem + fileEnding);
 }

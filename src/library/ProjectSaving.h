@@ -36,8 +36,8 @@ ProjectOutcome saved (const juce::String& name, bool targetExisted);
 
 inline const juce::String fileEnding (".json");
 
-/** The file a name is saved under when no saved project has that name: the legal file name
-    (cut to what a file name holds) followed by ".json", directly inside the folder; a file name
-    of dots alone gives none. */
+/** The file a name is saved under when no saved project has that name: the legal file stem
+    (trovik::files::legalFileStem) followed by ".json", directly inside the folder; a name that
+    leaves no stem (dots or removed characters alone) gives none. */
 std::optional<juce::File> fileForName (const juce::File& folder, const juce::String& name);
 } // namespace ProjectSaving

@@ -372,6 +372,13 @@ juce::String selectedProfileIdOf (PatternEngine& engine)
     return engine.catalog.selectedId;
 }
 
+juce::String activeKitNotesOf (PatternEngine& engine)
+{
+    const auto id = selectedProfileIdOf (engine);
+    const auto kit = engine.findProfile (id);
+    return kit.has_value() ? id + "\n" + PatternEngine::profileNotesFingerprint (*kit) : id;
+}
+
 void noteOwnProfileChange (OutputProfileOperationTarget& processor, bool notifyHost)
 {
     ++processor.externalChangeCounter;

@@ -26,6 +26,9 @@ struct OutputProfileOperationTarget
 /** The engine's selected profile id, copied under its lock. */
 juce::String selectedProfileIdOf (PatternEngine& engine);
 
+/** The engine's active kit: its id and the notes of its rows, on which the rows' sounds depend. */
+juce::String activeKitNotesOf (PatternEngine& engine);
+
 /** Records that the output profiles changed outside the editor (the counter grows, the time is
     noted) and, when asked, tells the host that the plug-in's state changed. */
 void noteExternalProfileChange (OutputProfileOperationTarget& processor, bool notifyHost);

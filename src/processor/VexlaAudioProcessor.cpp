@@ -93,6 +93,7 @@ VexlaAudioProcessor::VexlaAudioProcessor()
     }
 
     sectionParameter->setValue (0.0f);
+    rowsKit = activeKitNotesOf (editEngine);
 
     humanizeValue = parameters.getRawParameterValue (ParameterIds::humanize);
     driftValue = parameters.getRawParameterValue (ParameterIds::drift);
@@ -165,6 +166,14 @@ bool VexlaAudioProcessor::setActiveOutputProfile (const juce::String& id, bool s
 
     editEngine.selectProfile (previousId, false, saveCurrentMasks);
     return false;
+}
+
+void VexlaAudioProcessor::learnActiveKitNotes (const PatternEngine::VariantNotes& notes)
+{
+    const juce::ScopedLock serialised (stateLock);
+    editEngine.setVariantNotes (notes);
+    // The engine's generation moves, so the audio thread's next block resolves the notes again.
+    audioEngine.setVariantNotes (notes);
 }
 
 void VexlaAudioProcessor::announceSectionListChange()

@@ -78,6 +78,11 @@ public:
         were, when either engine does not know the id. */
     bool setActiveOutputProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks);
 
+    /** Teaches the active kit, when it is a factory kit, the notes it lacks, on both engines as a
+        restored state does: playback then sends the notes that the rows and an export show.
+        Message thread. */
+    void learnActiveKitNotes (const PatternEngine::VariantNotes& notes);
+
     /** Reads the pattern library again and swaps it into the edit engine under stateLock, since a
         host restore reads it from its own thread. Message thread. */
     void reloadPatternLibrary();
@@ -136,6 +141,10 @@ public:
     /** Millisecond counter at the last such change or applied assistant change; 0 for none.
         Message thread. */
     juce::uint32 lastExternalChangeMs = 0;
+    /** The active kit (activeKitNotesOf the edit engine) that the rows were last loaded for: a
+        window loads them again when the kit changed, also while no window was open. Message
+        thread; not part of the saved state. */
+    juce::String rowsKit;
 
     /** Serialises saving and restoring the state, installing an assistant project and switching
         kits, so a host save never sees half of one of them. Never taken by the audio thread. */

@@ -546,6 +546,7 @@ TEST (EditorProjects, ANameBecomesAFileDirectlyInTheProjectsFolder)
     const std::pair<juce::String, juce::String> saved[] = {{"Beat 1.2", "Beat 1.2.json"},
                                                            {"~", "~.json"},
                                                            {" ~/x ", "~x.json"},
+                                                           {"../Escape", "Escape.json"},
                                                            {longCjk, longCjk.substring (0, 76) + ".json"}};
     for (const auto& [name, fileName] : saved)
     {
@@ -572,16 +573,22 @@ TEST (EditorProjects, ANameBecomesAFileDirectlyInTheProjectsFolder)
     }
 }
 
-TEST (EditorProjects, NamesDifferingAfterTheLastDotAreTwoProjectsAndTheQuestionNamesTheOneReplaced)
+TEST (EditorProjects, NamesDifferingAnywhereAreTwoProjectsAndTheQuestionNamesTheOneReplaced)
 {
     ProjectEditor p;
     Access::showLibrary (p.editor);
-    Access::saveAs (p.editor, "Song v1.2", "");
-    Access::saveAs (p.editor, "Song v1.3", "");
-    EXPECT_FALSE (LibraryAccess::confirming (p.library));
-    EXPECT_EQ (p.status(), "Status: Project saved - Song v1.3");
-    EXPECT_EQ (ProjectFiles::readProjectName (projects().getChildFile ("Song v1.2.json")), "Song v1.2");
-    EXPECT_EQ (ProjectFiles::readProjectName (projects().getChildFile ("Song v1.3.json")), "Song v1.3");
+    const auto longStart = juce::String::repeatedString ("a", 130);
+    const std::pair<juce::String, juce::String> twoNames[] = {{"Song v1.2", "Song v1.3"}, {longStart + " v1.2", longStart + " v2.2"}};
+    for (const auto& [first, second] : twoNames)
+    {
+        SCOPED_TRACE (second);
+        Access::saveAs (p.editor, first, "");
+        Access::saveAs (p.editor, second, "");
+        EXPECT_FALSE (LibraryAccess::confirming (p.library));
+        EXPECT_EQ (p.status(), "Status: Project saved - " + second);
+        EXPECT_EQ (ProjectFiles::readProjectName (projects().getChildFile (first + ".json")), first);
+        EXPECT_EQ (ProjectFiles::readProjectName (projects().getChildFile (second + ".json")), second);
+    }
 
     // A project saved before under a shortened file name keeps loading and is found by its name.
     const auto older = projects().getChildFile ("Song v2.json");
@@ -591,7 +598,7 @@ TEST (EditorProjects, NamesDifferingAfterTheLastDotAreTwoProjectsAndTheQuestionN
     EXPECT_EQ (LibraryAccess::confirmMessage (p.library).getText(), "Overwrite existing project \"Song v2.0\"?");
     LibraryAccess::button (p.library, "Overwrite").triggerClick();
     settle();
-    EXPECT_EQ (ProjectFiles::listProjectFiles (projects()).size(), 3u);
+    EXPECT_EQ (ProjectFiles::listProjectFiles (projects()).size(), 5u);
     EXPECT_TRUE (Access::load (p.editor, older));
 
     // "Song:v2" has the legal file name of "Songv2", another project: the question names that one.
@@ -714,6 +721,34 @@ TEST (EditorProjects, SaveCopyAndLoadRefusesAFileInTheWayAndKeepsTheForm)
     EXPECT_FALSE (p.dialog.isVisible());
     EXPECT_EQ (ProjectFiles::readJson (projects().getChildFile ("Kept.json"))["name"].toString(), "Kept");
     EXPECT_EQ (Access::currentFile (p.editor), p.toLoad);
+}
+
+TEST (EditorProjects, CancelAfterARefusedSaveLeavesTheLibraryWithoutItsMessage)
+{
+    for (const bool saveInPlace : {false, true})
+    {
+        SCOPED_TRACE (saveInPlace ? "Save & Load of a project changed outside" : "Save Copy & Load over a file in the way");
+        ChangedSongWithAProjectToLoad p (saveInPlace ? "Beat" : "");
+        if (saveInPlace)
+        {
+            projects().getChildFile ("Beat.json").replaceWithText ("changed elsewhere");
+            p.click (p.dialog.saveAndLoadButton);
+        }
+        else
+        {
+            projects().getChildFile ("Taken.json").replaceWithText ("taken");
+            p.click (p.dialog.saveAsButton);
+            p.dialog.nameEditor.setText ("Taken");
+            p.click (p.dialog.saveCopyAndLoadButton);
+        }
+        ASSERT_TRUE (p.dialog.isVisible());
+        EXPECT_NE (p.dialog.errorLabel.getText(), "");
+
+        p.click (p.dialog.cancelButton);
+        EXPECT_FALSE (p.dialog.isVisible());
+        EXPECT_TRUE (p.library.isVisible());
+        EXPECT_EQ (p.libraryStatus(), "");
+    }
 }
 
 TEST (EditorProjects, DiscardAndLoadOfABadFileKeepsTheSongAndTheLibrary)
@@ -970,6 +1005,20 @@ TEST (EditorProjects, RendersTheLibraryForLooking)
         render ("empty");
         Access::loadFromLibrary (p.editor, projects().getChildFile ("Song 2.json"));
         render ("decision");
+        // A copy refused over the library as it opens, then cancelled.
+        p.dialog.cancelButton.triggerClick();
+        settle();
+        Access::showLibrary (p.editor);
+        Access::loadFromLibrary (p.editor, projects().getChildFile ("Song 2.json"));
+        p.dialog.saveAsButton.triggerClick();
+        settle();
+        p.dialog.nameEditor.setText ("Song 2");
+        p.dialog.saveCopyAndLoadButton.triggerClick();
+        settle();
+        render ("refused");
+        p.dialog.cancelButton.triggerClick();
+        settle();
+        render ("cancelled");
     }
 }
 } // namespace

@@ -134,7 +134,14 @@ TEST_F (MidiExport, NamesLabelsAndDescriptions)
     EXPECT_TRUE (tilde.existsAsFile());
     EXPECT_EQ (tilde.getParentDirectory().getParentDirectory().getParentDirectory(), exportsFolder());
 
-    // A long name in any script is cut on a character boundary so that every row's file fits.
+    // Never a hidden file, and a long name is kept whole while it fits.
+    setSong ({"../Intro"}, {pattern ({{BD, kickOnOne}})});
+    EXPECT_EQ (build (BD).getFileName(), "Intro - Kick Drum.mid");
+    const auto longName = juce::String::repeatedString ("a", 130) + " v1.2";
+    setSong ({longName}, {pattern ({{BD, kickOnOne}})});
+    EXPECT_EQ (build (-2).getFileName(), longName + ".mid");
+
+    // A longer name in any script is cut on a character boundary so that every row's file fits.
     for (const auto* unit : {"a", "\xe6\x97\xa5", "\xf0\x9f\xa5\x81"})
     {
         const auto name = juce::String::repeatedString (juce::CharPointer_UTF8 (unit), 85);

@@ -129,10 +129,17 @@ TEST (ProjectFiles, ASavedNameBecomesADirectChildKeepingItsWholeName)
         {"a/b", "ab.json"},
         {"~", "~.json"},
         {"~user", "~user.json"},
-        {".hidden", ".hidden.json"},
-        {"...x", "...x.json"},
+        // Never a hidden file.
+        {".hidden", "hidden.json"},
+        {"...x", "x.json"},
+        {"../Escape", "Escape.json"},
+        // Long names keep what tells them apart, also after a last dot.
+        {times ("a", 130) + " v1.2", times ("a", 130) + " v1.2.json"},
+        {times ("a", 130) + " v2.2", times ("a", 130) + " v2.2.json"},
+        {times ("a", 200), times ("a", 200) + ".json"},
         // Cut to whole characters so that the file and its temporary sibling fit in 255 bytes.
-        {times ("a", 200), times ("a", 128) + ".json"},
+        {times ("a", 300), times ("a", 228) + ".json"},
+        {times ("a", 300) + ".2", times ("a", 228) + ".json"},
         {times ("\xe6\x97\xa5", 90), times ("\xe6\x97\xa5", 76) + ".json"},
         {"a" + times ("\xe6\x97\xa5", 90), "a" + times ("\xe6\x97\xa5", 75) + ".json"},
         {times ("\xf0\x9f\xa5\x81", 60), times ("\xf0\x9f\xa5\x81", 57) + ".json"},
@@ -143,9 +150,10 @@ TEST (ProjectFiles, ASavedNameBecomesADirectChildKeepingItsWholeName)
         ASSERT_TRUE (file.has_value()) << name;
         EXPECT_EQ (file->getParentDirectory(), folder) << name;
         EXPECT_EQ (file->getFileName(), fileName) << name;
+        EXPECT_LE (file->getFileName().getNumBytesAsUTF8(), 255u - 22u) << name << ": its temporary sibling, 22 bytes longer, would not fit";
     }
 
-    for (const auto* refused : {"", "   ", "?\?\?", ".", "..", "...", "?.?"})
+    for (const auto* refused : {"", "   ", "?\?\?", ".", "..", "...", "?.?", "./"})
         EXPECT_FALSE (ProjectSaving::fileForName (folder, refused).has_value()) << refused;
 }
 

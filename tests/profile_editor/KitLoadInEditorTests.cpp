@@ -39,6 +39,15 @@ void chooseInKitWindow (VexlaAudioProcessorEditor& editor, const juce::String& i
     KitOverlayTestAccess::chooseKit (overlay, id, false);
 }
 
+/** Makes the kit active as the assistant does, through the bridge's output-profile operation. */
+void activateThroughAssistant (VexlaAudioProcessor& processor, const juce::String& id)
+{
+    trovik::McpPluginBridge::ProductResourceResponse response;
+    juce::DynamicObject::Ptr payload = new juce::DynamicObject();
+    payload->setProperty ("profileId", id);
+    ASSERT_TRUE (handleOutputProfileOperation (processor, "vexla_set_active_output_profile", payload.get(), response).wasOk());
+}
+
 /** The distinct notes that one bar of playback and an export of the section send. */
 std::set<int> playedNotes (VexlaAudioProcessor& processor)
 {
@@ -89,6 +98,7 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
     {
         kitWindow,
         assistant,
+        assistantWhileClosed,
         newKit,
         savedActiveKit,
         restore
@@ -97,18 +107,28 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
     {
         const char* what;
         Path path;
-        bool kitHasTheNote;
+        const char* kitId;
+        /** The note the pattern stores (60) where the kit has it or, a factory kit, learns it;
+            else the kit's default. */
+        int rowNote;
     };
+    // "Roland TR-8S" lacks note 60 on the drum row; "General MIDI" has it beside its default 43.
     const Case cases[] = {
-        {"kit window, factory kit", Path::kitWindow, true},
-        {"kit window, user kit without the note", Path::kitWindow, false},
-        {"assistant, factory kit", Path::assistant, true},
-        {"assistant, user kit without the note", Path::assistant, false},
-        {"new kit with the note", Path::newKit, true},
-        {"new kit without the note", Path::newKit, false},
-        {"the active user kit saved with the note", Path::savedActiveKit, true},
-        {"restore, factory kit", Path::restore, true},
-        {"restore, user kit without the note", Path::restore, false},
+        {"kit window, factory kit", Path::kitWindow, "gm_standard", 60},
+        {"kit window, factory kit without the note", Path::kitWindow, "tr8s", 60},
+        {"kit window, user kit without the note", Path::kitWindow, "user_toms", 43},
+        {"assistant, factory kit", Path::assistant, "gm_standard", 60},
+        {"assistant, factory kit without the note", Path::assistant, "tr8s", 60},
+        {"assistant, user kit without the note", Path::assistant, "user_toms", 43},
+        {"assistant while the window is closed, factory kit", Path::assistantWhileClosed, "gm_standard", 60},
+        {"assistant while the window is closed, factory kit without the note", Path::assistantWhileClosed, "tr8s", 60},
+        {"assistant while the window is closed, user kit without the note", Path::assistantWhileClosed, "user_toms", 43},
+        {"new kit with the note", Path::newKit, "", 60},
+        {"new kit without the note", Path::newKit, "", 43},
+        {"the active user kit saved with the note", Path::savedActiveKit, "user_toms", 60},
+        {"restore, factory kit", Path::restore, "gm_standard", 60},
+        {"restore, factory kit without the note", Path::restore, "tr8s", 60},
+        {"restore, user kit without the note", Path::restore, "user_toms", 43},
     };
 
     for (const auto& c : cases)
@@ -128,11 +148,7 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
         const auto stored = s.engine().getCurrentSectionPatterns().at (0);
         ASSERT_EQ (stored.noteMappings.at (Vexla::D1), 60);
 
-        juce::String kitId = c.kitHasTheNote ? "gm_standard" : "user_toms";
-        if (c.path == Path::newKit)
-            kitId = {};
-        else if (c.path == Path::savedActiveKit)
-            kitId = "user_toms";
+        const juce::String kitId = c.kitId;
         if (kitId == "user_toms")
         {
             ASSERT_TRUE (s.engine().saveUserProfile (userKit (kitId, false), {}));
@@ -145,17 +161,18 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
                 chooseInKitWindow (*s.editor, kitId);
                 break;
             case Path::assistant:
-            {
-                trovik::McpPluginBridge::ProductResourceResponse response;
-                juce::DynamicObject::Ptr payload = new juce::DynamicObject();
-                payload->setProperty ("profileId", kitId);
-                ASSERT_TRUE (handleOutputProfileOperation (processor, "vexla_set_active_output_profile", payload.get(), response).wasOk());
+                activateThroughAssistant (processor, kitId);
                 break;
-            }
+            case Path::assistantWhileClosed:
+                s.editor.reset();
+                activateThroughAssistant (processor, kitId);
+                s.editor = std::make_unique<VexlaAudioProcessorEditor> (vexla::test::returningUser (processor));
+                s.editor->setSize (960, 518);
+                break;
             case Path::newKit:
             {
                 auto target = outputProfileTargetOf (processor);
-                auto kit = userKit ("New Kit", c.kitHasTheNote);
+                auto kit = userKit ("New Kit", c.rowNote == 60);
                 bool conflict = false;
                 ASSERT_TRUE (KitProfileSaving::saveKit (target, kit, true, {}, conflict).wasOk());
                 break;
@@ -185,7 +202,7 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
         ASSERT_NE (selectedProfileIdOf (s.engine()), "multi_channel");
 
         const auto shown = s.engine().getRowNote (Vexla::D1);
-        EXPECT_EQ (shown, c.kitHasTheNote ? 60 : 43);
+        EXPECT_EQ (shown, c.rowNote);
         EXPECT_EQ (exportedNotes (s.engine(), Vexla::D1), std::set<int> ({shown})) << "the row shows what the export sends";
         EXPECT_EQ (playedNotes (processor), std::set<int> ({shown})) << "the row shows what playback sends";
 

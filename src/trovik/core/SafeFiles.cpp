@@ -39,6 +39,9 @@ bool writeAll (int fd, const void* data, size_t numBytes)
     return true;
 }
 
+// The characters juce::File::createLegalFileName removes.
+constexpr const char* illegalFileNameCharacters = "\"#@,;:<>*^|?\\/";
+
 // What the temporary file's name adds to the target's: a dot, a dot and at most 16 hex digits,
 // ".tmp".
 constexpr int temporaryNameExtraBytes = 1 + 1 + 16 + 4;
@@ -67,8 +70,12 @@ juce::String utf8Prefix (const juce::String& text, int maxBytes)
 
 juce::String legalFileStem (const juce::String& name, const juce::String& ending)
 {
+    // Not createLegalFileName itself: it also cuts names to 128 characters, dropping their middle
+    // when a dot ends them, so names differing only there shared a file. The byte limit is the
+    // only cut here.
+    const auto legal = name.removeCharacters (illegalFileNameCharacters).trimCharactersAtStart (".");
     const auto room = maxFileNameBytes - temporaryNameExtraBytes - (int) ending.getNumBytesAsUTF8();
-    return utf8Prefix (juce::File::createLegalFileName (name), juce::jmax (0, room));
+    return utf8Prefix (legal, juce::jmax (0, room));
 }
 
 bool isSymbolicLink (const juce::File& path)

@@ -53,10 +53,10 @@ juce::String textFromBytes (const juce::MemoryBlock& contents);
 /** The longest file name, in UTF-8 bytes, that the folders we write into accept. */
 inline constexpr int maxFileNameBytes = 255;
 
-/** A file name stem made from a name: the characters a file name may not hold removed (as
-    juce::File::createLegalFileName does), then cut on a character boundary so that the stem
-    followed by `ending` fits in a file name, and so does the temporary file that
-    writeAtomically puts beside it. */
+/** A file name stem made from a name: the characters a file name may not hold removed (those
+    juce::File::createLegalFileName removes) and leading dots dropped, so the file is never
+    hidden; then cut on a character boundary, and only so that the stem followed by `ending`
+    fits in a file name, and so does the temporary file that writeAtomically puts beside it. */
 juce::String legalFileStem (const juce::String& name, const juce::String& ending);
 
 /** Replaces the target atomically: writes a temporary file in the same folder (created
