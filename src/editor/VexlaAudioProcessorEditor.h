@@ -31,8 +31,8 @@
 #include "trovik/ui/RoundedShapes.h"
 #include "trovik/ui/SmoothViewport.h"
 #include "trovik/ui/ThemeAttachment.h"
-#include "trovik/ui/WaitingWindowEvents.h"
 #include "trovik/ui/ThemeMenu.h"
+#include "trovik/ui/WaitingWindowEvents.h"
 
 #include <JuceHeader.h>
 
@@ -331,8 +331,10 @@ private:
     void renameSection (int section);
     /** A check, for a question about to open, that the song still holds the section (and the chip
         of the current chain, when one is given) that it is about: false, with a status message,
-        after a song was installed from outside or that item changed. */
-    std::function<bool()> questionCheck (int section, int chip = -1);
+        after a song was installed from outside or that item changed. A question about a chip, or
+        about the whole chain (wholeChain), also needs its section to be the current one still. */
+    std::function<bool()> questionCheck (int section, int chip = noChip);
+    static constexpr int noChip = -1, wholeChain = -2;
     void duplicateSection (int section);
     void clearSectionToOnePattern (int section);
     void confirmDeleteSection (int section);
