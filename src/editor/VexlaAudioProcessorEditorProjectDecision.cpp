@@ -1,8 +1,10 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
 #include "editor/ProjectDirtyOverlay.h"
+#include "editor/QuestionSubject.h"
 #include "library/ProjectFiles.h"
 #include "library/ProjectSaving.h"
+#include "trovik/ui/ThemeColours.h"
 
 namespace
 {
@@ -24,11 +26,26 @@ void VexlaAudioProcessorEditor::showProjectDirtyDecision (const juce::File& file
     dialog.defaultName = hasProject ? projectName + " Copy" : juce::String ("Untitled Project");
     dialog.defaultDescription = currentProjectDescription;
 
-    dialog.onDiscardAndLoad = [this, file]
-    { loadProjectAndCloseLibrary (file); };
-
-    dialog.onSaveAndLoad = [this, file]() -> juce::String
+    // The question is about the song as it is now: one installed from outside meanwhile would be
+    // saved as this project, or thrown away unseen. A dropped answer closes the card.
+    const auto stillAsked = [this, installs = processor.stateRestoreCounter.load()]
     {
+        if (processor.stateRestoreCounter.load() == installs)
+            return true;
+        showProjectStatus (songChangedStatus, trovik::theme::readablePeach(), true);
+        return false;
+    };
+
+    dialog.onDiscardAndLoad = [this, file, stillAsked]
+    {
+        if (stillAsked())
+            loadProjectAndCloseLibrary (file);
+    };
+
+    dialog.onSaveAndLoad = [this, file, stillAsked]() -> juce::String
+    {
+        if (!stillAsked())
+            return {};
         if (currentProjectFile == juce::File())
             return "No current project to save.";
         const auto message = writeProjectFile (nameOrFileName (currentProjectName, currentProjectFile), currentProjectDescription, currentProjectFile, true);
@@ -37,8 +54,10 @@ void VexlaAudioProcessorEditor::showProjectDirtyDecision (const juce::File& file
         return message;
     };
 
-    dialog.onSaveCopyAndLoad = [this, file] (const juce::String& name, const juce::String& description) -> juce::String
+    dialog.onSaveCopyAndLoad = [this, file, stillAsked] (const juce::String& name, const juce::String& description) -> juce::String
     {
+        if (!stillAsked())
+            return {};
         // Unlike saving from the library, no saved project is looked up by name: a file in the
         // way is refused.
         const auto target = ProjectSaving::fileForName (ProjectFiles::projectsFolder(), name);

@@ -4,6 +4,7 @@
 #include "library/ProjectFiles.h"
 #include "library/ProjectLibraryOverlayTestAccess.h"
 #include "processor/SectionParameter.h"
+#include "processor/StateTestSupport.h"
 #include "support/ReturningUser.h"
 #include "trovik/core/JsonText.h"
 #include "trovik/core/SafeFiles.h"
@@ -66,6 +67,7 @@ struct EditorProjectsTestAccess
     static void deleteFile (Editor& e, const juce::File& file) { e.deleteProjectFile (file); }
     static void openFolder (Editor& e) { e.openProjectsFolder(); }
     static void applyJsonSong (Editor& e, const SongMode::SectionedProject& song) { e.applyJsonProject (song); }
+    static void tick (Editor& e) { e.timerCallback(); }
 
     static bool isDirty (Editor& e) { return e.isProjectDirty(); }
     static void markSaved (Editor& e) { e.markProjectSaved(); }
@@ -726,6 +728,64 @@ TEST (EditorProjects, DiscardAndLoadOfABadFileKeepsTheSongAndTheLibrary)
     EXPECT_EQ (p.processor.editEngine.getSong()->sections[0].name, "Changed");
     EXPECT_TRUE (Access::isDirty (p.editor));
     EXPECT_EQ (p.libraryStatus(), "Not an TROVIK project");
+}
+
+/** A song installed from outside the window, as the assistant or a host installs one. */
+using OutsideInstall = std::function<void (VexlaAudioProcessor&, const SongMode::SectionedProject&)>;
+
+const std::pair<const char*, OutsideInstall> outsideInstalls[] = {
+    {"the assistant's set_json", [] (VexlaAudioProcessor& processor, const SongMode::SectionedProject& song)
+     { EXPECT_TRUE (processor.applyProjectFromBridge (portableSong (song)).wasOk()); }},
+    {"a host restore", [] (VexlaAudioProcessor& processor, const SongMode::SectionedProject& song)
+     { vexla::test::restoreSong (processor, song); }},
+};
+
+SongMode::SectionedProject assistantIdea()
+{
+    auto song = songWithSections (2);
+    song.sections[0].name = "Assistant Idea";
+    return song;
+}
+
+TEST (EditorProjects, TheUnsavedProjectQuestionAnsweredAfterAnOutsideInstallDoesNothing)
+{
+    using Answer = std::function<void (ChangedSongWithAProjectToLoad&)>;
+    const std::pair<const char*, Answer> answers[] = {
+        {"Save & Load", [] (ChangedSongWithAProjectToLoad& p)
+         { p.click (p.dialog.saveAndLoadButton); }},
+        {"Save Copy & Load", [] (ChangedSongWithAProjectToLoad& p)
+         {
+             p.click (p.dialog.saveAsButton);
+             p.dialog.nameEditor.setText ("Copy");
+             p.click (p.dialog.saveCopyAndLoadButton);
+         }},
+        {"Discard & Load", [] (ChangedSongWithAProjectToLoad& p)
+         { p.click (p.dialog.discardAndLoadButton); }},
+    };
+
+    for (const auto& [way, install] : outsideInstalls)
+        for (const auto& [answerName, answer] : answers)
+        {
+            SCOPED_TRACE (juce::String (way) + ", " + answerName);
+            ChangedSongWithAProjectToLoad p ("R A");
+            ASSERT_TRUE (p.dialog.isVisible());
+            ASSERT_EQ (p.dialog.messageLabel.getText(), "Save changes to \"R A\" before loading another project?");
+            const auto savedA = projects().getChildFile ("R A.json").loadFileAsString();
+
+            install (p.processor, assistantIdea());
+            Access::tick (p.editor);
+            const auto installed = p.processor.editEngine.getSong();
+            answer (p);
+
+            EXPECT_FALSE (p.dialog.isVisible());
+            EXPECT_EQ (p.processor.editEngine.getSong(), installed) << "neither loaded nor replaced";
+            EXPECT_EQ (projects().getChildFile ("R A.json").loadFileAsString(), savedA);
+            EXPECT_FALSE (projects().getChildFile ("Copy.json").exists());
+            EXPECT_EQ (p.status(), "Status: The song changed; nothing was done");
+            EXPECT_EQ (p.statusColour(), theme::readablePeach());
+            EXPECT_TRUE (p.library.isVisible());
+            EXPECT_EQ (p.libraryStatus(), "The song changed; nothing was done");
+        }
 }
 
 TEST (EditorProjects, DeletingTheOpenProjectForgetsItAndTheSongCountsAsUnsaved)
