@@ -388,6 +388,9 @@ private:
     juce::Result applyJsonChain (const SongMode::SongChain& chain, const juce::String& name);
     juce::Result applyJsonProject (const SongMode::SectionedProject& project);
     void openProjectJson();
+    /** Refuses an apply when a song was installed from outside after the view was opened: its
+        text is older than the song it would replace. */
+    juce::Result checkJsonViewIsCurrent();
 
     // Dialogs, theme and display refresh
     void hideHelpDialog();
@@ -540,6 +543,8 @@ private:
     int lastSectionIndex = -1;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0, seenKitSelections = 0, seenKitChanges = 0;
+    /** stateRestoreCounter when the JSON view was last opened on the song. */
+    juce::uint64 jsonViewSongInstalls = 0;
     /** The kit (its id and notes) the rows were last loaded for. */
     juce::String rowsKit;
     std::optional<SongMode::SectionedProject> sectionEditBaseline;

@@ -7,8 +7,7 @@
 #include "editor/PatternDragGhost.h"
 #include "editor/VexlaAudioProcessorEditor.h"
 #include "engine/InitPattern.h"
-#include "engine/SongJson.h"
-#include "processor/StateTestSupport.h"
+#include "processor/OutsideSongInstalls.h"
 #include "support/ReturningUser.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +78,7 @@ protected:
     /** Installs the song as the assistant's "set_json" does, and lets the window see it. */
     void installFromAssistant (const SongMode::SectionedProject& installed)
     {
-        ASSERT_TRUE (processor->applyProjectFromBridge (SongMode::projectToPortableVar (installed)).wasOk());
+        vexla::test::installFromAssistant (*processor, installed);
         Access::tick (*editor);
     }
 

@@ -3,8 +3,8 @@
 #include "engine/SongJson.h"
 #include "library/ProjectFiles.h"
 #include "library/ProjectLibraryOverlayTestAccess.h"
+#include "processor/OutsideSongInstalls.h"
 #include "processor/SectionParameter.h"
-#include "processor/StateTestSupport.h"
 #include "support/ReturningUser.h"
 #include "trovik/core/JsonText.h"
 #include "trovik/core/SafeFiles.h"
@@ -730,16 +730,6 @@ TEST (EditorProjects, DiscardAndLoadOfABadFileKeepsTheSongAndTheLibrary)
     EXPECT_EQ (p.libraryStatus(), "Not an TROVIK project");
 }
 
-/** A song installed from outside the window, as the assistant or a host installs one. */
-using OutsideInstall = std::function<void (VexlaAudioProcessor&, const SongMode::SectionedProject&)>;
-
-const std::pair<const char*, OutsideInstall> outsideInstalls[] = {
-    {"the assistant's set_json", [] (VexlaAudioProcessor& processor, const SongMode::SectionedProject& song)
-     { EXPECT_TRUE (processor.applyProjectFromBridge (portableSong (song)).wasOk()); }},
-    {"a host restore", [] (VexlaAudioProcessor& processor, const SongMode::SectionedProject& song)
-     { vexla::test::restoreSong (processor, song); }},
-};
-
 SongMode::SectionedProject assistantIdea()
 {
     auto song = songWithSections (2);
@@ -763,7 +753,7 @@ TEST (EditorProjects, TheUnsavedProjectQuestionAnsweredAfterAnOutsideInstallDoes
          { p.click (p.dialog.discardAndLoadButton); }},
     };
 
-    for (const auto& [way, install] : outsideInstalls)
+    for (const auto& [way, install] : vexla::test::outsideInstalls)
         for (const auto& [answerName, answer] : answers)
         {
             SCOPED_TRACE (juce::String (way) + ", " + answerName);
