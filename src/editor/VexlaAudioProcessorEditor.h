@@ -428,7 +428,8 @@ private:
     bool isProjectDirty();
     void markProjectSaved();
     /** Takes the open project and its saved song from the processor, where an earlier window left
-        them; the first window takes the song as it finds it as the saved one. */
+        them or a host restore ended them; the first window takes the song as it finds it as the
+        saved one. */
     void resumeProjectSession();
     /** The open project's file is gone: no project is open and no file holds the song. */
     void forgetCurrentProject();

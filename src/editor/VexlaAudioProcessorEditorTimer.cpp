@@ -19,6 +19,8 @@ void VexlaAudioProcessorEditor::timerCallback()
     if (const auto restores = processor.stateRestoreCounter.load(); restores != seenRestoreCounter)
     {
         seenRestoreCounter = restores;
+        // A host restore ended the open project in the processor's session.
+        resumeProjectSession();
         syncFromProcessor();
     }
 

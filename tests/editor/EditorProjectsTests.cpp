@@ -903,6 +903,59 @@ TEST (EditorProjects, AReopenedWindowKeepsTheOpenProjectAndWhatWasSaved)
     EXPECT_FALSE (Access::isDirty (*r.editor));
 }
 
+TEST (EditorProjects, AHostRestoreEndsTheOpenProjectWhetherTheWindowIsOpenOrNot)
+{
+    for (const bool windowOpen : {false, true})
+    {
+        SCOPED_TRACE (windowOpen ? "window open" : "window closed");
+        ReopenableEditor r;
+        const auto open = projects().getChildFile ("A.json");
+        ASSERT_EQ (Access::write (*r.editor, "A", "", open, false), "");
+        const auto savedA = open.loadFileAsString();
+
+        const auto restore = [&r, windowOpen] (const std::function<void()>& hostRestores)
+        {
+            if (!windowOpen)
+                r.editor.reset();
+            hostRestores();
+            if (windowOpen)
+                Access::tick (*r.editor);
+            else
+                r.reopen();
+        };
+
+        // A block the processor refuses installs nothing and leaves the project open.
+        restore ([&r]
+                 { vexla::test::restoreText (r.processor, "<OtherPlugin/>"); });
+        EXPECT_EQ (Access::currentFile (*r.editor), open);
+        EXPECT_FALSE (Access::isDirty (*r.editor));
+
+        restore ([&r]
+                 { vexla::test::restoreSong (r.processor, songWithSections (3)); });
+        EXPECT_EQ (Access::currentFile (*r.editor), juce::File());
+        EXPECT_TRUE (Access::isDirty (*r.editor)) << "no project file holds the restored song";
+
+        // Loading another project offers to save the restored song as a new project only.
+        auto& dialog = Access::dirtyDialog (*r.editor);
+        Access::library (*r.editor);
+        const auto toLoad = projects().getChildFile ("Next.json");
+        toLoad.replaceWithText (projectFileText (ProjectFiles::newProjectId(), "Next", portableSong (songWithSections (4))));
+        Access::showLibrary (*r.editor);
+        Access::loadFromLibrary (*r.editor, toLoad);
+        ASSERT_TRUE (dialog.isVisible());
+        EXPECT_FALSE (dialog.canSaveInPlace);
+        EXPECT_EQ (dialog.messageLabel.getText(), "Save this unsaved project before loading another project?");
+
+        dialog.saveAsButton.onClick();
+        EXPECT_EQ (dialog.nameEditor.getText(), "Untitled Project");
+        dialog.saveCopyAndLoadButton.onClick();
+        EXPECT_FALSE (dialog.isVisible()) << dialog.errorLabel.getText();
+        EXPECT_EQ (open.loadFileAsString(), savedA);
+        EXPECT_EQ (ProjectFiles::readJson (projects().getChildFile ("Untitled Project.json"))["project"]["sections"].size(), 3);
+        EXPECT_EQ (Access::currentFile (*r.editor), toLoad);
+    }
+}
+
 TEST (EditorProjects, EveryWayASongIsInstalledSetsTheSectionParameterToTheSongsPlaybackMode)
 {
     using Install = std::function<void (ReopenableEditor&, const SongMode::SectionedProject&)>;
