@@ -19,7 +19,8 @@ void VexlaAudioProcessorEditor::timerCallback()
     if (const auto restores = processor.stateRestoreCounter.load(); restores != seenRestoreCounter)
     {
         seenRestoreCounter = restores;
-        // A host restore ended the open project in the processor's session.
+        // A host restore ends the open project in the processor's session; the assistant's
+        // install leaves it open.
         resumeProjectSession();
         syncFromProcessor();
     }

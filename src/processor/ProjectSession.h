@@ -9,8 +9,8 @@
 /** The session's project as the editor left it: the open project file and the song that counts
     as saved. The processor keeps it, so that closing and reopening the window (hosts do this all
     the time) neither forgets the open project nor takes unsaved changes for saved ones. It is not
-    part of the saved plug-in state, and a host restore ends it: the restored song is another
-    session's, which no project file holds. */
+    part of the saved plug-in state, and a host restore ends it: the restored song need not be
+    the open project's. */
 struct ProjectSession
 {
     /** The open project's file; an empty file when no project is open. */
