@@ -42,7 +42,7 @@ public:
     juce::TextButton saveCopyAndLoadButton{"Save Copy & Load"};
     juce::TextButton discardAndLoadButton{"Discard & Load"};
     juce::TextButton cancelButton{"Cancel"};
-    /** Return an error text, empty on success. */
+    /** Return an error text, which keeps the card open; empty closes it. */
     std::function<juce::String()> onSaveAndLoad;
     std::function<juce::String (const juce::String& name, const juce::String& description)> onSaveCopyAndLoad;
     std::function<void()> onDiscardAndLoad;

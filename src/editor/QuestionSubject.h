@@ -33,6 +33,9 @@ struct QuestionSubject
     }
 };
 
+/** What the status line says when an answer is dropped because its subject changed. */
+inline const juce::String songChangedStatus{"Status: The song changed; nothing was done"};
+
 /** A question about a section of the song, known by its name. */
 using SectionQuestion = QuestionSubject<juce::String>;
 /** A question about a chip of the current chain, known by its pattern. */

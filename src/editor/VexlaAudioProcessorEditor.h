@@ -31,8 +31,8 @@
 #include "trovik/ui/RoundedShapes.h"
 #include "trovik/ui/SmoothViewport.h"
 #include "trovik/ui/ThemeAttachment.h"
-#include "trovik/ui/WaitingWindowEvents.h"
 #include "trovik/ui/ThemeMenu.h"
+#include "trovik/ui/WaitingWindowEvents.h"
 
 #include <JuceHeader.h>
 
@@ -334,8 +334,10 @@ private:
     void renameSection (int section);
     /** A check, for a question about to open, that the song still holds the section (and the chip
         of the current chain, when one is given) that it is about: false, with a status message,
-        after a song was installed from outside or that item changed. */
-    std::function<bool()> questionCheck (int section, int chip = -1);
+        after a song was installed from outside or that item changed. A question about a chip, or
+        about the whole chain (wholeChain), also needs its section to be the current one still. */
+    std::function<bool()> questionCheck (int section, int chip = noChip);
+    static constexpr int noChip = -1, wholeChain = -2;
     void duplicateSection (int section);
     void clearSectionToOnePattern (int section);
     void confirmDeleteSection (int section);
@@ -389,6 +391,9 @@ private:
     juce::Result applyJsonChain (const SongMode::SongChain& chain, const juce::String& name);
     juce::Result applyJsonProject (const SongMode::SectionedProject& project);
     void openProjectJson();
+    /** Refuses an apply when a song was installed from outside after the view was opened: its
+        text is older than the song it would replace. */
+    juce::Result checkJsonViewIsCurrent();
 
     // Dialogs, theme and display refresh
     void hideHelpDialog();
@@ -426,7 +431,8 @@ private:
     bool isProjectDirty();
     void markProjectSaved();
     /** Takes the open project and its saved song from the processor, where an earlier window left
-        them; the first window takes the song as it finds it as the saved one. */
+        them or a host restore ended them; the first window takes the song as it finds it as the
+        saved one. */
     void resumeProjectSession();
     /** The open project's file is gone: no project is open and no file holds the song. */
     void forgetCurrentProject();
@@ -541,6 +547,8 @@ private:
     int lastSectionIndex = -1;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0, seenKitSelections = 0, seenKitChanges = 0;
+    /** stateRestoreCounter when the JSON view was last opened on the song. */
+    juce::uint64 jsonViewSongInstalls = 0;
     std::optional<SongMode::SectionedProject> sectionEditBaseline;
     std::map<std::pair<int, int>, Vexla::PatternData> chipBasePatterns;
     /** The section whose chain a choice in mode -4 replaces (-1 when none), and the undo state

@@ -11,7 +11,8 @@
 // The JSON view's side in the editor: opening it on the current song, and what an applied song,
 // chain or pattern does to the song. Each apply ends the pending edit as one undo step; no file
 // holds the applied song, so it counts as unsaved. An apply whose song the project save would
-// refuse installs nothing, and the view keeps its text.
+// refuse, or whose view was opened before a song was installed from outside, installs nothing,
+// and the view keeps its text.
 
 namespace
 {
@@ -59,13 +60,23 @@ void VexlaAudioProcessorEditor::openProjectJson()
     if (jsonOverlay == nullptr)
         return;
 
+    jsonViewSongInstalls = processor.stateRestoreCounter.load();
     auto song = *processor.editEngine.getSong();
     SongMode::normaliseSong (song);
     jsonOverlay->open (SongMode::projectToVar (song, false));
 }
 
+juce::Result VexlaAudioProcessorEditor::checkJsonViewIsCurrent()
+{
+    if (processor.stateRestoreCounter.load() == jsonViewSongInstalls)
+        return juce::Result::ok();
+    return juce::Result::fail ("Cannot apply: The song changed from outside since this view opened; open it again");
+}
+
 juce::Result VexlaAudioProcessorEditor::applyJsonProject (const SongMode::SectionedProject& project)
 {
+    if (auto stale = checkJsonViewIsCurrent(); stale.failed())
+        return stale;
     auto song = songToInstall (project);
     if (auto check = checkSongCanBeSaved (song); check.failed())
         return check;
@@ -92,6 +103,8 @@ juce::Result VexlaAudioProcessorEditor::applyJsonProject (const SongMode::Sectio
 
 juce::Result VexlaAudioProcessorEditor::applyJsonChain (const SongMode::SongChain& chain, const juce::String& name)
 {
+    if (auto stale = checkJsonViewIsCurrent(); stale.failed())
+        return stale;
     auto& engine = processor.editEngine;
     auto patterns = withCanonicalRows (chain.sequence);
     if (patterns.empty())
@@ -124,6 +137,8 @@ juce::Result VexlaAudioProcessorEditor::applyJsonChain (const SongMode::SongChai
 
 juce::Result VexlaAudioProcessorEditor::applyJsonPattern (const Vexla::PatternData& applied, const juce::String& name)
 {
+    if (auto stale = checkJsonViewIsCurrent(); stale.failed())
+        return stale;
     auto& engine = processor.editEngine;
     const auto pattern = withCanonicalRows (applied);
     if (auto check = checkSongCanBeSaved (songWithCurrentChain (engine, {pattern}, name)); check.failed())

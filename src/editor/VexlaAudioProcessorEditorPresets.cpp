@@ -59,17 +59,14 @@ void VexlaAudioProcessorEditor::showPresetDialog (int mode, int preselect, const
     if (sectionStrip != nullptr)
         sectionStrip->setHoverCode (SectionStripGeometry::noHit);
 
-    // A browser opened for one chip or section chooses for that one only.
-    std::function<bool()> stillAsked;
-    if (mode >= 0)
-        stillAsked = questionCheck (processor.editEngine.getCurrentSectionIndex(), mode);
-    else if (mode == chooseForSectionMode)
-        stillAsked = questionCheck (chooserTargetSection);
+    // A browser chooses for the chip, the section or the current chain it was opened for only.
+    const auto stillAsked = mode == chooseForSectionMode ? questionCheck (chooserTargetSection)
+                                                         : questionCheck (processor.editEngine.getCurrentSectionIndex(), mode >= 0 ? mode : wholeChain);
     browser.onPatternChosen = [this, mode, stillAsked] (int index)
     {
         if (songRow != nullptr)
             songRow->setHoverIndex (SongRowGeometry::outside);
-        if (stillAsked && !stillAsked())
+        if (!stillAsked())
         {
             chooserTargetSection = -1;
             sectionAddedSnapshot.reset();

@@ -1,8 +1,10 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 
 #include "editor/ProjectDirtyOverlay.h"
+#include "editor/QuestionSubject.h"
 #include "library/ProjectFiles.h"
 #include "library/ProjectSaving.h"
+#include "trovik/ui/ThemeColours.h"
 
 namespace
 {
@@ -24,8 +26,21 @@ void VexlaAudioProcessorEditor::showProjectDirtyDecision (const juce::File& file
     dialog.defaultName = hasProject ? projectName + " Copy" : juce::String ("Untitled Project");
     dialog.defaultDescription = currentProjectDescription;
 
-    dialog.onDiscardAndLoad = [this, file]
-    { loadProjectAndCloseLibrary (file); };
+    // The question is about the song as it is now: one installed from outside meanwhile would be
+    // saved as this project, or thrown away unseen. A dropped answer closes the card.
+    const auto stillAsked = [this, installs = processor.stateRestoreCounter.load()]
+    {
+        if (processor.stateRestoreCounter.load() == installs)
+            return true;
+        showProjectStatus (songChangedStatus, trovik::theme::readablePeach(), true);
+        return false;
+    };
+
+    dialog.onDiscardAndLoad = [this, file, stillAsked]
+    {
+        if (stillAsked())
+            loadProjectAndCloseLibrary (file);
+    };
 
     // A refused save shows on the dialog's own line; the copy the library beneath was given would
     // outlast a Cancel.
@@ -38,15 +53,19 @@ void VexlaAudioProcessorEditor::showProjectDirtyDecision (const juce::File& file
         return message;
     };
 
-    dialog.onSaveAndLoad = [this, loadAfterSave]() -> juce::String
+    dialog.onSaveAndLoad = [this, loadAfterSave, stillAsked]() -> juce::String
     {
+        if (!stillAsked())
+            return {};
         if (currentProjectFile == juce::File())
             return "No current project to save.";
         return loadAfterSave (writeProjectFile (nameOrFileName (currentProjectName, currentProjectFile), currentProjectDescription, currentProjectFile, true));
     };
 
-    dialog.onSaveCopyAndLoad = [this, loadAfterSave] (const juce::String& name, const juce::String& description) -> juce::String
+    dialog.onSaveCopyAndLoad = [this, loadAfterSave, stillAsked] (const juce::String& name, const juce::String& description) -> juce::String
     {
+        if (!stillAsked())
+            return {};
         // Unlike saving from the library, no saved project is looked up by name: a file in the
         // way is refused.
         const auto target = ProjectSaving::fileForName (ProjectFiles::projectsFolder(), name);

@@ -25,9 +25,12 @@ std::function<bool()> VexlaAudioProcessorEditor::questionCheck (int section, int
     {
         auto& songEngine = processor.editEngine;
         const auto now = processor.stateRestoreCounter.load();
-        const bool holds = sectionAsked.stillHolds (sectionNamesOf (*songEngine.getSong()), now) && (chip < 0 || (songEngine.getCurrentSectionIndex() == sectionAsked.index && chipAsked.stillHolds (songEngine.getCurrentSectionPatterns(), now)));
+        const bool sectionHolds = sectionAsked.stillHolds (sectionNamesOf (*songEngine.getSong()), now);
+        const bool stillCurrent = chip == noChip || songEngine.getCurrentSectionIndex() == sectionAsked.index;
+        const bool chipHolds = chip < 0 || chipAsked.stillHolds (songEngine.getCurrentSectionPatterns(), now);
+        const bool holds = sectionHolds && stillCurrent && chipHolds;
         if (!holds)
-            showTimedStatus ("Status: The song changed; nothing was done", trovik::theme::readablePeach());
+            showTimedStatus (songChangedStatus, trovik::theme::readablePeach());
         return holds;
     };
 }

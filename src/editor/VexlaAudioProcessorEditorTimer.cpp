@@ -19,6 +19,9 @@ void VexlaAudioProcessorEditor::timerCallback()
     if (const auto restores = processor.stateRestoreCounter.load(); restores != seenRestoreCounter)
     {
         seenRestoreCounter = restores;
+        // A host restore ends the open project in the processor's session; the assistant's
+        // install leaves it open.
+        resumeProjectSession();
         syncFromProcessor();
     }
 

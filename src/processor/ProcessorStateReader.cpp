@@ -401,6 +401,13 @@ void VexlaAudioProcessor::restoreStateInformation (const void* data, int sizeInB
     audioEngine.setVariantNotes (variantNotes);
 
     editEngine.setProject (std::move (values.song));
+    {
+        // Saving the restored song into the open project would replace that project. The ended
+        // session is freed after the lock.
+        auto ended = ProjectSession::afterHostRestore();
+        const juce::ScopedLock hold (selectionLock);
+        std::swap (projectSession, ended);
+    }
 
     int sectionCount = 0;
     const int activeSection = clampedActiveSection (editEngine, sectionCount);

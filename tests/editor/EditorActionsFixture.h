@@ -7,6 +7,7 @@
 #include "editor/PatternDragGhost.h"
 #include "editor/VexlaAudioProcessorEditor.h"
 #include "engine/InitPattern.h"
+#include "processor/OutsideSongInstalls.h"
 #include "support/ReturningUser.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,20 @@ protected:
     {
         editor.reset();
         processor.reset();
+    }
+
+    /** Installs the song as the assistant's "set_json" does, and lets the window see it. */
+    void installFromAssistant (const SongMode::SectionedProject& installed)
+    {
+        vexla::test::installFromAssistant (*processor, installed);
+        Access::tick (*editor);
+    }
+
+    /** Restores a host state holding the song, and lets the window see it. */
+    void restoreHostState (const SongMode::SectionedProject& restored)
+    {
+        restoreSong (*processor, restored);
+        Access::tick (*editor);
     }
 
     SongMode::SectionedProject song() { return SectionEdits::copySong (processor->editEngine); }

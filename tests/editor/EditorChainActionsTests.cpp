@@ -239,6 +239,51 @@ TEST_F (EditorChainActions, DeleteAllOnlyOpensTheChooser)
     EXPECT_EQ (undoSteps(), 0u);
 }
 
+TEST_F (EditorChainActions, APatternLoadedAfterAnOutsideChangeIsDropped)
+{
+    using Step = std::function<void()>;
+    struct Case
+    {
+        const char* what;
+        Step openChooser, changeFromOutside;
+    };
+    const Step deleteAll = [this]
+    { Access::row (*editor).onDeleteAll(); };
+    const Step assistantReplacesSong = [this]
+    { installFromAssistant (songOf (3, 0)); };
+    const Case cases[] = {
+        {"Delete All, the assistant switching the section", deleteAll, [this]
+         { installFromAssistant (songOf (2, 1)); }},
+        {"Delete All, another instance selecting a section", deleteAll, [this]
+         { processor->applySharedSectionSelection (1, false); }},
+        {"Delete All, a host restore", deleteAll, [this]
+         { restoreHostState (songOf (2, 1)); }},
+        {"the add slot's chooser", [this]
+         { Access::row (*editor).onAddPattern(); },
+         assistantReplacesSong},
+        {"Replace on a chip", [this]
+         { Access::row (*editor).onReplaceChip (0); },
+         assistantReplacesSong},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        start (songOf (2, 0));
+        c.openChooser();
+        ASSERT_TRUE (Access::browser (*editor).isVisible());
+        c.changeFromOutside();
+        const auto changed = processor->editEngine.getSong();
+
+        Access::browser (*editor).loadButton.onClick();
+
+        EXPECT_FALSE (Access::browser (*editor).isVisible());
+        EXPECT_EQ (processor->editEngine.getSong(), changed) << "the song is left as the change left it";
+        EXPECT_EQ (statusText(), "Status: The song changed; nothing was done");
+        EXPECT_EQ (statusColour(), trovik::theme::readablePeach());
+    }
+}
+
 TEST_F (EditorChainActions, RenamingAChipTrimsTheNameAndIgnoresABlankOne)
 {
     start (songOf (1));

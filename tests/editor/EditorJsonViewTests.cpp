@@ -1,6 +1,8 @@
 #include "editor/EditorCallbacksTestAccess.h"
 #include "editor/EditorPendingEditsTestAccess.h"
+#include "editor/EditorTimerTestAccess.h"
 #include "library/SongJsonOverlayTestAccess.h"
+#include "processor/OutsideSongInstalls.h"
 
 #include "bridge/PortableProject.h"
 #include "engine/SongJson.h"
@@ -153,6 +155,48 @@ TEST (EditorJsonView, RefusedTextLeavesTheSongTheTextAndTheViewAsTheyWere)
     EXPECT_FALSE (f.pending());
 }
 
+TEST (EditorJsonView, AViewOpenedBeforeAnOutsideInstallAppliesNothingAndKeepsItsText)
+{
+    const std::pair<const char*, juce::String> texts[] = {
+        {"the song as shown", {}},
+        {"a chain", R"({"sequence": [{"name": "A3"}, {"name": "B3"}]})"},
+        {"a pattern", R"({"name": "Beat", "instruments": {"BD": "x-x-x-x-x-x-x-x-"}})"},
+    };
+    auto outsideSong = vexla::test::twoSectionSong();
+    outsideSong.sections[0].name = "Assistant Idea";
+
+    for (const auto& [way, install] : vexla::test::outsideInstalls)
+        for (const auto& [what, edited] : texts)
+        {
+            SCOPED_TRACE (juce::String (way) + ", " + what);
+            JsonViewEditor f;
+            const auto openWithText = [&f, edited = edited]
+            {
+                Access::openProjectJson (*f.editor);
+                if (edited.isNotEmpty())
+                    View::field (f.view()).setText (edited, false);
+            };
+            openWithText();
+            const auto text = View::field (f.view()).getText();
+
+            install (*f.processor, outsideSong);
+            EditorTimerTestAccess::tick (*f.editor);
+            const auto installed = f.engine().getSong();
+            f.view().applyJson();
+
+            EXPECT_EQ (View::errorLabel (f.view()).getText(), "Cannot apply: The song changed from outside since this view opened; open it again");
+            EXPECT_EQ (View::field (f.view()).findColour (juce::TextEditor::outlineColourId), trovik::theme::readableRed());
+            EXPECT_TRUE (f.view().isVisible());
+            EXPECT_EQ (View::field (f.view()).getText(), text);
+            EXPECT_EQ (f.engine().getSong(), installed);
+
+            // Opened again on the installed song, the view applies.
+            openWithText();
+            f.view().applyJson();
+            EXPECT_FALSE (f.view().isVisible()) << View::errorLabel (f.view()).getText();
+        }
+}
+
 TEST (EditorJsonView, TheKindComesFromTheMembersAndReplacesTheWholeCurrentChain)
 {
     struct Case
@@ -230,18 +274,29 @@ TEST (EditorJsonView, RendersARefusedApplyInBothThemes)
     if (dir.isEmpty())
         GTEST_SKIP() << "set VEXLA_RENDER_DIR to render";
 
+    const std::pair<const char*, std::function<void (JsonViewEditor&)>> refusals[] = {
+        {"json-refused-", [] (JsonViewEditor& f)
+         { f.apply (songOfSections (33, "Part")); }},
+        {"json-outdated-", [] (JsonViewEditor& f)
+         {
+             Access::openProjectJson (*f.editor);
+             vexla::test::installFromAssistant (*f.processor, vexla::test::twoSectionSong());
+             f.view().applyJson();
+         }},
+    };
     for (const auto* mode : {"dark", "light"})
-    {
-        trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", mode);
-        JsonViewEditor f;
-        f.apply (songOfSections (33, "Part"));
-        ASSERT_TRUE (f.view().isVisible());
-        const auto image = f.view().createComponentSnapshot (f.view().getLocalBounds());
-        juce::FileOutputStream out (juce::File (dir).getChildFile (juce::String ("json-refused-") + mode + ".png"));
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+        for (const auto& [name, refuse] : refusals)
+        {
+            trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", mode);
+            JsonViewEditor f;
+            refuse (f);
+            ASSERT_TRUE (f.view().isVisible());
+            const auto image = f.view().createComponentSnapshot (f.view().getLocalBounds());
+            juce::FileOutputStream out (juce::File (dir).getChildFile (juce::String (name) + mode + ".png"));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
     trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", "dark");
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/SongJson.h"
 #include "library/ProjectFiles.h"
 #include "library/ProjectLibraryOverlayTestAccess.h"
+#include "processor/OutsideSongInstalls.h"
 #include "processor/SectionParameter.h"
 #include "support/ReturningUser.h"
 #include "trovik/core/JsonText.h"
@@ -66,6 +67,7 @@ struct EditorProjectsTestAccess
     static void deleteFile (Editor& e, const juce::File& file) { e.deleteProjectFile (file); }
     static void openFolder (Editor& e) { e.openProjectsFolder(); }
     static void applyJsonSong (Editor& e, const SongMode::SectionedProject& song) { e.applyJsonProject (song); }
+    static void tick (Editor& e) { e.timerCallback(); }
 
     static bool isDirty (Editor& e) { return e.isProjectDirty(); }
     static void markSaved (Editor& e) { e.markProjectSaved(); }
@@ -763,6 +765,54 @@ TEST (EditorProjects, DiscardAndLoadOfABadFileKeepsTheSongAndTheLibrary)
     EXPECT_EQ (p.libraryStatus(), "Not an TROVIK project");
 }
 
+SongMode::SectionedProject assistantIdea()
+{
+    auto song = songWithSections (2);
+    song.sections[0].name = "Assistant Idea";
+    return song;
+}
+
+TEST (EditorProjects, TheUnsavedProjectQuestionAnsweredAfterAnOutsideInstallDoesNothing)
+{
+    using Answer = std::function<void (ChangedSongWithAProjectToLoad&)>;
+    const std::pair<const char*, Answer> answers[] = {
+        {"Save & Load", [] (ChangedSongWithAProjectToLoad& p)
+         { p.click (p.dialog.saveAndLoadButton); }},
+        {"Save Copy & Load", [] (ChangedSongWithAProjectToLoad& p)
+         {
+             p.click (p.dialog.saveAsButton);
+             p.dialog.nameEditor.setText ("Copy");
+             p.click (p.dialog.saveCopyAndLoadButton);
+         }},
+        {"Discard & Load", [] (ChangedSongWithAProjectToLoad& p)
+         { p.click (p.dialog.discardAndLoadButton); }},
+    };
+
+    for (const auto& [way, install] : vexla::test::outsideInstalls)
+        for (const auto& [answerName, answer] : answers)
+        {
+            SCOPED_TRACE (juce::String (way) + ", " + answerName);
+            ChangedSongWithAProjectToLoad p ("R A");
+            ASSERT_TRUE (p.dialog.isVisible());
+            ASSERT_EQ (p.dialog.messageLabel.getText(), "Save changes to \"R A\" before loading another project?");
+            const auto savedA = projects().getChildFile ("R A.json").loadFileAsString();
+
+            install (p.processor, assistantIdea());
+            Access::tick (p.editor);
+            const auto installed = p.processor.editEngine.getSong();
+            answer (p);
+
+            EXPECT_FALSE (p.dialog.isVisible());
+            EXPECT_EQ (p.processor.editEngine.getSong(), installed) << "neither loaded nor replaced";
+            EXPECT_EQ (projects().getChildFile ("R A.json").loadFileAsString(), savedA);
+            EXPECT_FALSE (projects().getChildFile ("Copy.json").exists());
+            EXPECT_EQ (p.status(), "Status: The song changed; nothing was done");
+            EXPECT_EQ (p.statusColour(), theme::readablePeach());
+            EXPECT_TRUE (p.library.isVisible());
+            EXPECT_EQ (p.libraryStatus(), "The song changed; nothing was done");
+        }
+}
+
 TEST (EditorProjects, DeletingTheOpenProjectForgetsItAndTheSongCountsAsUnsaved)
 {
     ProjectEditor p;
@@ -886,6 +936,59 @@ TEST (EditorProjects, AReopenedWindowKeepsTheOpenProjectAndWhatWasSaved)
     // The open project can still be saved in place, which checks its remembered digest.
     EXPECT_EQ (Access::write (*r.editor, "Open", "Words", open, true), "");
     EXPECT_FALSE (Access::isDirty (*r.editor));
+}
+
+TEST (EditorProjects, AHostRestoreEndsTheOpenProjectWhetherTheWindowIsOpenOrNot)
+{
+    for (const bool windowOpen : {false, true})
+    {
+        SCOPED_TRACE (windowOpen ? "window open" : "window closed");
+        ReopenableEditor r;
+        const auto open = projects().getChildFile ("A.json");
+        ASSERT_EQ (Access::write (*r.editor, "A", "", open, false), "");
+        const auto savedA = open.loadFileAsString();
+
+        const auto restore = [&r, windowOpen] (const std::function<void()>& hostRestores)
+        {
+            if (!windowOpen)
+                r.editor.reset();
+            hostRestores();
+            if (windowOpen)
+                Access::tick (*r.editor);
+            else
+                r.reopen();
+        };
+
+        // A block the processor refuses installs nothing and leaves the project open.
+        restore ([&r]
+                 { vexla::test::restoreText (r.processor, "<OtherPlugin/>"); });
+        EXPECT_EQ (Access::currentFile (*r.editor), open);
+        EXPECT_FALSE (Access::isDirty (*r.editor));
+
+        restore ([&r]
+                 { vexla::test::restoreSong (r.processor, songWithSections (3)); });
+        EXPECT_EQ (Access::currentFile (*r.editor), juce::File());
+        EXPECT_TRUE (Access::isDirty (*r.editor)) << "no project file holds the restored song";
+
+        // Loading another project offers to save the restored song as a new project only.
+        auto& dialog = Access::dirtyDialog (*r.editor);
+        Access::library (*r.editor);
+        const auto toLoad = projects().getChildFile ("Next.json");
+        toLoad.replaceWithText (projectFileText (ProjectFiles::newProjectId(), "Next", portableSong (songWithSections (4))));
+        Access::showLibrary (*r.editor);
+        Access::loadFromLibrary (*r.editor, toLoad);
+        ASSERT_TRUE (dialog.isVisible());
+        EXPECT_FALSE (dialog.canSaveInPlace);
+        EXPECT_EQ (dialog.messageLabel.getText(), "Save this unsaved project before loading another project?");
+
+        dialog.saveAsButton.onClick();
+        EXPECT_EQ (dialog.nameEditor.getText(), "Untitled Project");
+        dialog.saveCopyAndLoadButton.onClick();
+        EXPECT_FALSE (dialog.isVisible()) << dialog.errorLabel.getText();
+        EXPECT_EQ (open.loadFileAsString(), savedA);
+        EXPECT_EQ (ProjectFiles::readJson (projects().getChildFile ("Untitled Project.json"))["project"]["sections"].size(), 3);
+        EXPECT_EQ (Access::currentFile (*r.editor), toLoad);
+    }
 }
 
 TEST (EditorProjects, EveryWayASongIsInstalledSetsTheSectionParameterToTheSongsPlaybackMode)

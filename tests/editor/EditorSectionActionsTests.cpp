@@ -333,17 +333,6 @@ TEST_F (EditorSectionActions, AStripChoiceReachesAnotherInstanceAndAChoiceFromOu
 
 namespace
 {
-/** Installs the song as a host restoring a saved state does while the window is open. */
-void restoreHostState (VexlaAudioProcessor& processor, VexlaAudioProcessorEditor& editor, const SongMode::SectionedProject& song)
-{
-    VexlaAudioProcessor saving;
-    saving.editEngine.setProject (song);
-    juce::MemoryBlock state;
-    saving.getStateInformation (state);
-    processor.setStateInformation (state.getData(), (int)state.getSize());
-    EditorActionsTestAccess::tick (editor);
-}
-
 constexpr int sectionMenuDuplicateItem = 2, chipMenuDeleteItem = 5;
 } // namespace
 
@@ -410,7 +399,7 @@ TEST_F (EditorSectionActions, AQuestionAnsweredAfterTheSongWasReplacedDoesNothin
         SCOPED_TRACE (c.what);
         start (songOf (3, 1));
         const auto answer = c.ask (*editor);
-        restoreHostState (*processor, *editor, restored);
+        restoreHostState (restored);
         const auto installed = processor->editEngine.getSong();
         const auto userPatterns = Vexla::readUserPatterns().size();
 

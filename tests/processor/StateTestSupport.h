@@ -77,4 +77,12 @@ inline void restoreDocument (VexlaAudioProcessor& processor, const juce::XmlElem
     juce::AudioProcessor::copyXmlToBinary (document, block);
     restoreBlock (processor, block);
 }
+
+/** Restores, as a host does, the state saved by a processor that held the song. */
+inline void restoreSong (VexlaAudioProcessor& processor, const SongMode::SectionedProject& song)
+{
+    VexlaAudioProcessor saving;
+    saving.editEngine.setProject (song);
+    restoreBlock (processor, stateBlockOf (saving));
+}
 } // namespace vexla::test
