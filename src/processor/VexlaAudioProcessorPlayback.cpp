@@ -605,9 +605,8 @@ void VexlaAudioProcessor::prepareToPlay (double sampleRate, int)
 void VexlaAudioProcessor::releaseResources()
 {
     // The notes still sounding are kept, as in prepareToPlay: the instrument after the plug-in
-    // may sound on while it is inactive, and the first block after ends them.
-    hasLastHostPosition = false;
-    hostBeatClock.reset();
+    // may sound on while it is inactive, and the first block after the next prepareToPlay ends
+    // them.
     dropPendingHits (*this);
     auditionQueue.stopAll();
     hostMidiNoteActivity.reset();

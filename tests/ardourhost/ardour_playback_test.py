@@ -33,13 +33,14 @@ KICK, SNARE = 36, 38
 VST3_SCANNER = "/usr/lib/ardour7/ardour-vst3-scanner"
 
 # name -> steps (see vexla_session.lua). The groove plays a kick on every beat and a snare on
-# beats 2 and 4, a bar a pass, from the beat where playback starts. The session's tempo changes
+# beats 2 and 4 of Ardour's bars. The session's tempo changes
 # before the markers: a marker stays in the map (at 120 BPM) once its scenario has ended.
 SCENARIOS = {
     "groove": "locate 0;roll;wait 6;stop",
     "bypass, stop, unbypass while stopped": "locate 0;roll;wait 2.2;bypass;wait 1;stop;wait 0.5;unbypass;wait 4",
     "bypass and unbypass while rolling": "locate 0;roll;wait 2.2;bypass;wait 1.5;unbypass;wait 2.5;stop",
     "deactivate and activate while rolling": "locate 0;roll;wait 2.2;deactivate;wait 2;activate;wait 2.5;stop",
+    "loop": "locate 24000;loop;wait 6.5;unloop;stop",
     "tempo changed while rolling": "locate 0;roll;wait 2.5;tempo 100 0;wait 3.5;stop",
     "90 BPM marker at bar 3 played through": "tempo 90 192000;locate 0;roll;wait 7;stop",
     "start past a 90 BPM marker": "tempo 90 216000;locate 300000;roll;wait 3.5;stop",
@@ -248,6 +249,18 @@ class VexlaInArdour:
         self.assertLessEqual(sounding_at(s.events, activate + 2 * BLOCK), struck_after)
         self.assertOnBeats(s.events, beats, activate + BLOCK, stop - BLOCK)
         self.assertGreaterEqual(len(within(s.note_ons(KICK), activate, stop)), 3)
+
+    def test_every_pass_of_a_loop_plays_the_same_hits_on_ardours_beats(self):
+        s = self.scenario("loop")
+        passes = [[]]
+        for event in s.note_ons():
+            if passes[-1] and event[0] < passes[-1][-1][0]:
+                passes.append([])
+            passes[-1].append((event[0], event[2]))
+        self.assertGreaterEqual(len(passes), 3, passes)
+        for played in passes[:-1]:
+            self.assertEqual(sorted(played), [(24000, KICK), (24000, SNARE), (48000, KICK), (72000, KICK), (72000, SNARE),
+                                              (96000, KICK)])
 
     def test_a_tempo_marker_played_through_moves_the_hits_onto_ardours_beats(self):
         s = self.scenario("90 BPM marker at bar 3 played through")

@@ -7,7 +7,8 @@
 -- The scenario file has one scenario a line, "<name>|<step>;<step>;...". Steps: "roll", "stop",
 -- "locate <sample>", "wait <seconds>", "tempo <bpm> <sample>" (a tempo marker; at sample 0 the
 -- session's tempo), "bypass", "unbypass" (Ardour's bypass of the plug-in), "deactivate",
--- "activate". After each scenario the transport stops and every tempo marker goes back to 120.
+-- "activate", "loop" (plays the loop range, samples 24,000 to 120,000, until "unloop"). After
+-- each scenario the transport stops and every tempo marker goes back to 120.
 --
 -- The output file has, for each scenario, in order:
 --   scenario <name>
@@ -27,6 +28,19 @@ AudioEngine:set_device_name ("Silence")
 AudioEngine:set_sample_rate (48000)
 AudioEngine:set_buffer_size (1024)
 assert (create_session (env ("VEXLA_SESSION_DIR"), "vexla", 48000), "no session")
+
+-- The loop range, 1.0 to 5.0 beats at 120 BPM. Lua can add a range but not make it the loop:
+-- the session is saved with the range, which its file then names the loop, and loaded again.
+local session_dir = env ("VEXLA_SESSION_DIR")
+Session:locations ():add_range (Temporal.timepos_t (24000), Temporal.timepos_t (120000))
+Session:save_state ("", false, false, false, false, false)
+close_session ()
+local session_file = session_dir .. "/vexla.ardour"
+local saved = assert (io.open (session_file, "r")):read ("a")
+local looped, count = saved:gsub ('flags="IsRangeMarker"', 'flags="IsAutoLoop"')
+assert (count == 1, "no loop range in the session file")
+assert (io.open (session_file, "w")):write (looped):close ()
+assert (load_session (session_dir, "vexla"), "the session did not load again")
 
 local midi = ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1)
 local tracks = Session:new_midi_track (midi, midi, false, ARDOUR.PluginInfo (), nil, nil, 1, "Drums",
@@ -102,6 +116,8 @@ local actions = {
 	end,
 	bypass = function () vexla:to_insert ():enable (false) end,
 	unbypass = function () vexla:to_insert ():enable (true) end,
+	loop = function () Session:request_play_loop (true, true) end,
+	unloop = function () Session:request_play_loop (false, false) end,
 	deactivate = function () vexla:deactivate () end,
 	activate = function () vexla:activate () end,
 }

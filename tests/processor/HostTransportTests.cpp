@@ -542,11 +542,13 @@ TEST (HostTransport, ABypassedStretchFollowsTheHostAndSoundsNothing)
 
     const auto run = [] (Reporting reporting, const Case& c, bool bypassing)
     {
-        auto processor = processorFor (reporting);
-        ScriptedHost host (*processor, reporting);
-        BypassingScript script{host, bypassing, {}};
-        c.script (script);
-        return std::pair{host.events, script.spans};
+        std::vector<Span> spans;
+        const auto events = playScript (reporting, [&] (ScriptedHost& host)
+                                        {
+                                            BypassingScript script{host, bypassing, {}};
+                                            c.script (script);
+                                            spans = script.spans; });
+        return std::pair{events, spans};
     };
 
     for (const auto& c : cases)
