@@ -26,6 +26,9 @@ bool isMuted (int row, int muteMask) noexcept
 struct RowRenderer
 {
     const BlockInputs& in;
+    /** The earliest beat whose steps may be this block's: its start, or the previous span's end
+        where that lies before it. */
+    double firstBeat;
     float humanize, drift, chaos;
     BlockNoteEvents& events;
     const PlayingRows& rows;
@@ -43,6 +46,19 @@ struct RowRenderer
     double offsetOf (double t) const noexcept
     {
         return std::floor ((t - in.startBeat) * in.samplesPerBeat + 0.5 + 1.0e-6);
+    }
+
+    /** offsetOf, for a block that goes on from a previous span: -1 (not this block's) for a step
+        that span held, and at least 0 for one it did not. */
+    double placedOffset (double t) const noexcept
+    {
+        const auto offset = offsetOf (t);
+        if (!in.previousSpan.has_value())
+            return offset;
+        const auto& previous = *in.previousSpan;
+        if (std::floor ((t - previous.startBeat) * previous.samplesPerBeat + 0.5 + 1.0e-6) < (double)previous.numSamples)
+            return -1.0;
+        return std::max (0.0, offset);
     }
 
     bool inBlock (double offset) const noexcept { return offset >= 0.0 && offset < (double)in.numSamples; }
@@ -124,9 +140,10 @@ struct RowRenderer
         const double t = (double)absoluteStep / 4.0;
         int velocity = pattern.velocity[(size_t)k];
 
-        // A step that ends before the block or starts after the look-ahead has nothing here.
+        // A step that ends before the block (or the previous span's end) or starts after the
+        // look-ahead has nothing here.
         const auto from = (t - in.startBeat) * in.samplesPerBeat;
-        if (from + 0.25 * in.samplesPerBeat < -1.0 || from >= (double)in.numSamples + in.lookAhead + 1.0)
+        if ((t - firstBeat) * in.samplesPerBeat + 0.25 * in.samplesPerBeat < -1.0 || from >= (double)in.numSamples + in.lookAhead + 1.0)
             return;
 
         if (chaos > amountThreshold)
@@ -158,7 +175,7 @@ struct RowRenderer
         if (!plays)
         {
             // A failed roll still switches off the row's sounding note at the step's time.
-            if (const auto offset = offsetOf (t); inBlock (offset))
+            if (const auto offset = placedOffset (t); inBlock (offset))
                 addNotes (0, (int)offset);
             return;
         }
@@ -174,7 +191,7 @@ struct RowRenderer
                 if (subHitVelocity <= 0)
                     continue;
 
-                const auto offset = offsetOf (t + j * spacing);
+                const auto offset = placedOffset (t + j * spacing);
                 if (!inWindow (offset))
                     continue;
 
@@ -188,7 +205,7 @@ struct RowRenderer
             return;
         }
 
-        const auto offset = offsetOf (t);
+        const auto offset = placedOffset (t);
         if (!inWindow (offset))
             return;
 
@@ -225,7 +242,10 @@ void renderBlockEvents (const PlayingRows& rows, const BlockInputs& in, BlockNot
     // to the last step that starts before the look-ahead's end; at most that many samples of
     // steps.
     const auto window = in.numSamples + std::max (0, in.lookAhead);
-    const auto firstStep = std::floor (4.0 * in.startBeat) - 1.0;
+    auto firstBeat = in.startBeat;
+    if (const auto& previous = in.previousSpan; previous.has_value() && isPositiveFinite (previous->samplesPerBeat))
+        firstBeat = std::min (firstBeat, previous->startBeat + previous->numSamples / previous->samplesPerBeat);
+    const auto firstStep = std::floor (4.0 * firstBeat) - 1.0;
     const auto lastStep = std::floor (4.0 * (in.startBeat + window / in.samplesPerBeat));
     constexpr double stepLimit = 4.0e18;
     if (!(std::abs (firstStep) < stepLimit && std::abs (lastStep) < stepLimit))
@@ -234,7 +254,7 @@ void renderBlockEvents (const PlayingRows& rows, const BlockInputs& in, BlockNot
     const auto first = (std::int64_t)firstStep;
     const auto last = std::min ((std::int64_t)lastStep, first + window + 2);
 
-    RowRenderer renderer{in, amount (in.humanize), amount (in.drift), amount (in.chaos), events, rows};
+    RowRenderer renderer{in, firstBeat, amount (in.humanize), amount (in.drift), amount (in.chaos), events, rows};
 
     for (int row = 0; row < Vexla::instrumentCount; ++row)
     {

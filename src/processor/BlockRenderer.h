@@ -6,6 +6,7 @@
 #include <JuceHeader.h>
 
 #include <array>
+#include <optional>
 
 class PatternEngine;
 
@@ -51,6 +52,15 @@ private:
     int count = 0;
 };
 
+/** A stretch of samples the renderer rendered: from startBeat on, at samplesPerBeat samples per
+    scaled beat, numSamples long. */
+struct RenderedSpan
+{
+    double startBeat = 0.0;
+    double samplesPerBeat = 0.0;
+    int numSamples = 0;
+};
+
 /** What the sequencer hands the renderer for one playing block. Positions are on the scaled
     timeline (host beats times the speed factor), where a step is a quarter of a beat; the block
     covers numSamples samples from startBeat at samplesPerBeat samples per scaled beat. */
@@ -70,6 +80,12 @@ struct BlockInputs
     /** Samples from the block's start whose steps an earlier block's look-ahead already saw:
         their hits that land before this block were sent there. */
     int lookedAhead = 0;
+    /** The span rendered just before, when this block goes on from it: the steps it held (its
+        rounded offset there below its length) are not rendered again, and the steps it did not
+        hold that lie before this block's start sound on its first sample. The host's beat may
+        move a little between two blocks (a tempo ramp, a tempo change within a block); without
+        it, a step belongs to the block by its offset here alone. */
+    std::optional<RenderedSpan> previousSpan;
 };
 
 /** Turns the playing rows into the block's note events, with chance, chaos, humanize, drift,

@@ -2,19 +2,92 @@
 
 #include <cmath>
 
+namespace
+{
+/** The host's latest positions that already show it left its reported tempo when the blocks
+    start to follow their course. */
+constexpr int positionsKeptOnLeavingTheTempo = 4;
+} // namespace
+
 juce::Optional<HostBeatClock::PositionInfo> HostBeatClock::positionForBlock (const juce::Optional<PositionInfo>& fromHost) noexcept
 {
     if (!carriesPositionForward)
         return fromHost;
     if (fromHost.hasValue())
+    {
         carried = fromHost;
+        if (const auto counted = carried->getPpqPosition(); counted.hasValue() && std::isfinite (*counted))
+            carried->setPpqPosition (hostBeatInCarriedCount (*carried));
+    }
     return carried;
+}
+
+double HostBeatClock::hostBeatInCarriedCount (const PositionInfo& fromHost) noexcept
+{
+    const double counted = *fromHost.getPpqPosition();
+    const auto samplePosition = fromHost.getTimeInSamples();
+    const auto meter = fromHost.getTimeSignature();
+
+    // Only the host's sample position tells a meter change in place from a relocation; without
+    // it, the host's own count.
+    const bool inPlace = samplePosition.hasValue() && restingSamplePosition.hasValue() && *samplePosition == *restingSamplePosition;
+    if (!inPlace)
+        meterOffset = 0.0;
+    else if (meter.hasValue() && lastMeter.hasValue() && *meter != *lastMeter)
+        meterOffset = restingBeat - counted;
+
+    if (meter.hasValue())
+        lastMeter = meter;
+    if (samplePosition.hasValue())
+    {
+        restingSamplePosition = samplePosition;
+        restingBeat = counted + meterOffset;
+    }
+    return counted + meterOffset;
 }
 
 double HostBeatClock::predictedBeat() const noexcept
 {
     // The samples since the anchor all played at the anchor's tempo.
     return anchorBeat + (double)samplesSinceAnchor * anchorTempo / (60.0 * anchorSampleRate);
+}
+
+void HostBeatClock::anchorAt (double beat, double beatsPerMinute, double sampleRate, double uncertainty) noexcept
+{
+    anchored = true;
+    anchorBeat = beat;
+    anchorTempo = beatsPerMinute;
+    anchorSampleRate = sampleRate;
+    samplesSinceAnchor = 0;
+    hostOffsetLow = -uncertainty;
+    hostOffsetHigh = uncertainty;
+}
+
+bool HostBeatClock::hostBeatFitsTheAnchor (double deviation) noexcept
+{
+    // Every host beat since the anchor narrows where the host's exact beat can lie from the
+    // carried one; nowhere left means the host's pace is not the carried one.
+    const double low = std::max (hostOffsetLow, deviation - hostRounding);
+    const double high = std::min (hostOffsetHigh, deviation + hostRounding);
+    if (low > high + 1.0e-12)
+        return false;
+    hostOffsetLow = low;
+    hostOffsetHigh = high;
+    return true;
+}
+
+void HostBeatClock::learnHostRounding (double hostBeat) noexcept
+{
+    const double ticks = hostBeat * 1920.0;
+    if (std::abs (ticks - std::round (ticks)) > maxTickGridDistance)
+        hostRounding = unroundedHostBeatNoise;
+}
+
+void HostBeatClock::notPlaying() noexcept
+{
+    anchored = false;
+    followsTrend = false;
+    trend.clear();
 }
 
 juce::Optional<double> HostBeatClock::beatFromSamplePosition (const PositionInfo& position, double tempo, double sampleRate, bool continuing) const noexcept
@@ -30,49 +103,139 @@ juce::Optional<double> HostBeatClock::beatFromSamplePosition (const PositionInfo
     return {};
 }
 
-juce::Optional<double> HostBeatClock::beatForBlock (const PositionInfo& position, double tempo, double sampleRate, int numSamples) noexcept
+BlockBeats HostBeatClock::followHost (double hostBeat, double tempo, double sampleRate, int numSamples) noexcept
+{
+    const double carriedBeat = predictedBeat();
+    const double rounding = hostRounding;
+    trend.add (samplesPlayed, hostBeat);
+    const auto nearHost = [hostBeat, rounding] (double beat)
+    { return juce::jlimit (hostBeat - rounding, hostBeat + rounding, beat); };
+
+    BlockBeats beats;
+    beats.continues = true;
+    beats.startBeat = carriedBeat;
+
+    if (tempo != lastReportedTempo)
+    {
+        // A new tempo: where the host's beats led (a ramp reported by its starting tempo has
+        // ended), else where the tempos it reported carried the beat over the previous block.
+        // A tempo that also changed a block before is a ramp: the mean of the two carried it.
+        // Otherwise the change fell on the block boundary, or, where the host's beat lies
+        // outside its rounding of that, within the block: only its beat tells.
+        const bool ramping = lastReportedTempo != tempoBeforeLast;
+        double uncertainty = rounding;
+        if (const auto course = trend.courseAt (numSamples, sampleRate); followsTrend && course.has_value())
+        {
+            beats.startBeat = nearHost (course->beat);
+        }
+        else
+        {
+            const double meanTempo = ramping ? 0.5 * (lastReportedTempo + tempo) : lastReportedTempo;
+            const double carriedByTempo = lastBlockStart + lastBlockLength * meanTempo / (60.0 * sampleRate);
+            const bool carriedFits = std::abs (hostBeat - carriedByTempo) <= rounding;
+            beats.startBeat = carriedFits ? carriedByTempo : hostBeat;
+            uncertainty = carriedFits ? 0.0 : rounding;
+        }
+        followsTrend = false;
+        trend.clear();
+        trend.add (samplesPlayed, hostBeat);
+        // Through a ramp the tempo goes on changing within this block as it did over the last.
+        const double blockTempo = ramping ? tempo + (tempo - lastReportedTempo) * numSamples / (2.0 * lastBlockLength) : tempo;
+        anchorAt (beats.startBeat, blockTempo > 0.0 ? blockTempo : tempo, sampleRate, uncertainty);
+    }
+    else if (!followsTrend && hostBeatFitsTheAnchor (hostBeat - carriedBeat))
+    {
+        // A ramp the host reported ended with the previous block.
+        if (anchorTempo != tempo)
+        {
+            const auto low = hostOffsetLow, high = hostOffsetHigh;
+            anchorAt (carriedBeat, tempo, sampleRate, 0.0);
+            hostOffsetLow = low;
+            hostOffsetHigh = high;
+        }
+    }
+    else
+    {
+        // The host's beat left what its steady tempo carries: its beats themselves say where it
+        // goes. Those before the last few show the pace it left.
+        if (!followsTrend)
+            trend.keepNewest (positionsKeptOnLeavingTheTempo);
+        followsTrend = true;
+        // Until they reach back far enough: the course so far, or the host's tempo.
+        const auto course = trend.courseAt (numSamples, sampleRate);
+        beats.startBeat = nearHost (course.has_value() ? course->beat : carriedBeat);
+        anchorAt (beats.startBeat, course.has_value() ? course->beatsPerMinute : anchorTempo, sampleRate, rounding);
+    }
+    beats.beatsPerMinute = anchorTempo;
+    return beats;
+}
+
+juce::Optional<BlockBeats> HostBeatClock::beatsForBlock (const PositionInfo& position, double tempo, double sampleRate, int numSamples) noexcept
 {
     const bool continuing = anchored && sampleRate == anchorSampleRate;
+    const auto samplePosition = position.getTimeInSamples();
+    const bool samplesContinue = !samplePosition.hasValue() || (nextSamplePosition.hasValue() && *samplePosition == *nextSamplePosition);
     const auto hostBeat = position.getPpqPosition();
 
-    juce::Optional<double> beat;
-    bool keepAnchor = false;
+    juce::Optional<BlockBeats> beats;
     if (hostBeat.hasValue())
     {
         if (std::isfinite (*hostBeat))
         {
-            // A beat within the host's rounding of the prediction continues the transport, also
-            // where the tempo changes: the beat goes on from where the last block ended, and a
-            // hit the last block sent is not sent again from a beat rounded down.
-            const bool continues = continuing && std::abs (*hostBeat - predictedBeat()) <= maxContinuingBeatDeviation;
-            keepAnchor = continues && tempo == anchorTempo;
-            beat = continues ? predictedBeat() : *hostBeat;
+            learnHostRounding (*hostBeat);
+            // Within the host's rounding of the carried beat the transport continues; where the
+            // sample position continues too, also as far as a tempo change within the previous
+            // block moves the beat.
+            const double deviation = continuing ? std::abs (*hostBeat - predictedBeat()) : 0.0;
+            const double tempoAllowance = lastBlockLength * std::abs (tempo - lastReportedTempo) / (60.0 * sampleRate);
+            const bool continues = continuing && (deviation <= maxContinuingBeatDeviation || (samplesContinue && deviation <= maxContinuingBeatDeviation + tempoAllowance));
+            if (continues)
+            {
+                beats = followHost (*hostBeat, tempo, sampleRate, numSamples);
+            }
+            else
+            {
+                followsTrend = false;
+                trend.clear();
+                trend.add (samplesPlayed, *hostBeat);
+                anchorAt (*hostBeat, tempo, sampleRate, hostRounding);
+                beats = BlockBeats{*hostBeat, tempo, false};
+            }
         }
     }
     else if (carriesPositionForward)
     {
-        beat = beatFromSamplePosition (position, tempo, sampleRate, continuing);
-        keepAnchor = beat.hasValue() && continuing && tempo == anchorTempo && *beat == predictedBeat();
+        if (const auto beat = beatFromSamplePosition (position, tempo, sampleRate, continuing))
+        {
+            // Between the host's positions the beat goes on at the course it followed, until the
+            // host reports another tempo.
+            const bool continues = continuing && *beat == predictedBeat();
+            if (!continues || tempo != lastReportedTempo)
+            {
+                followsTrend = false;
+                trend.clear();
+            }
+            if (!continues || (!followsTrend && tempo != anchorTempo))
+                anchorAt (*beat, tempo, sampleRate, 0.0);
+            beats = BlockBeats{*beat, anchorTempo, continues};
+        }
     }
 
-    if (!beat.hasValue())
+    if (!beats.hasValue())
     {
-        anchored = false;
-        return beat;
+        notPlaying();
+        return beats;
     }
 
-    if (!keepAnchor)
-    {
-        anchored = true;
-        anchorBeat = *beat;
-        anchorTempo = tempo;
-        anchorSampleRate = sampleRate;
-        samplesSinceAnchor = 0;
-    }
     samplesSinceAnchor += numSamples;
-
-    const auto samplePosition = position.getTimeInSamples();
+    samplesPlayed += numSamples;
+    tempoBeforeLast = beats->continues ? lastReportedTempo : tempo;
+    lastReportedTempo = tempo;
+    lastBlockLength = numSamples;
+    lastBlockStart = beats->startBeat;
     nextSamplePosition = samplePosition.hasValue() ? juce::Optional<std::int64_t> (*samplePosition + numSamples) : juce::Optional<std::int64_t>();
+    restingSamplePosition = nextSamplePosition;
+    restingBeat = predictedBeat();
 
     // The host's word holds for this block only: the next one starts where this one ends.
     if (carried.hasValue())
@@ -81,5 +244,5 @@ juce::Optional<double> HostBeatClock::beatForBlock (const PositionInfo& position
         carried->setTimeInSeconds ({});
         carried->setPpqPosition ({});
     }
-    return beat;
+    return beats;
 }

@@ -1,28 +1,67 @@
 #pragma once
 
+#include "processor/HostBeatTrend.h"
+
 #include <JuceHeader.h>
 
 #include <cstdint>
 
 /** The farthest a host's beat position may lie from where the previous block predicted it and
-    still count as the same, continuing transport: 0.001 beat. A host that rounds its beat
-    position to a tick (1/1920 beat at the finest hosts use, 0.00052 beat) stays inside it; a
-    relocation, however small a musician makes it, does not. */
+    still count as the same, continuing transport, where the host's tempo did not change: 0.001
+    beat. A host that rounds its beat position to a tick (1/1920 beat at the finest hosts use,
+    0.00052 beat) stays inside it; a relocation, however small a musician makes it, does not. */
 inline constexpr double maxContinuingBeatDeviation = 0.001;
+
+/** Half a tick of the finest hosts (1/1920 beat), with room for floating-point noise: how far a
+    host that rounds its beat to a tick puts it from the exact beat. */
+inline constexpr double hostBeatRounding = 0.5 / 1920.0 + 1.0e-9;
+
+/** How far a beat a host sends may lie from the 1/1920 tick grid and still count as rounded to
+    it (an LV2 host's beat in the bar travels as a 32-bit float), and how far from the exact beat
+    a host that does not round it may send it. */
+inline constexpr double maxTickGridDistance = 0.02;
+inline constexpr double unroundedHostBeatNoise = 1.0e-5;
+
+/** Where a playing block lies on the host's beat line. */
+struct BlockBeats
+{
+    /** The host beat (in quarter notes) the block starts on. */
+    double startBeat = 0.0;
+    /** How fast the beat moves through the block, in quarter notes a minute. */
+    double beatsPerMinute = 120.0;
+    /** The block goes on from where the previous one ended: a hit the previous block sent is not
+        sent again, nor one between the two skipped, even where this block's start moved a
+        little from where the previous one ended. False for a start, after a stop, and where the
+        host's beat jumped. */
+    bool continues = false;
+};
 
 /** The transport position each block plays from, made steady against what real hosts hand over.
 
-    Every format: while the host's transport continues (same sample rate, its beat within
-    maxContinuingBeatDeviation of the prediction), the block starts on the beat carried exactly
-    from the last re-synchronisation by the samples played since, not on the host's rounded one;
-    a tempo change then carries the beat on at the new tempo. A start or a jump re-synchronises
-    to the host's beat.
+    Every format: while the host's transport continues (same sample rate, its sample position
+    where the previous block ended, its beat within the deviation that the host's rounding or a
+    tempo change within the previous block explains), the block goes on from the last one:
+    - while the host's tempo holds and its beat stays within its rounding of the beat carried
+      exactly from the last re-synchronisation by the samples played since, the block starts on
+      the carried beat, not on the host's rounded one;
+    - at a tempo change, it starts on whichever of the carried beat (the change fell on the block
+      boundary) and the beat carried at the mean of the two tempos (a ramp) lies nearer the host's
+      beat, within the host's rounding, else on the host's beat (a change within the block);
+    - where the host's beat leaves its rounding of the carried one while its reported tempo holds
+      (a ramp reported by its starting tempo only, as both formats in Ardour do), the block
+      follows the course of the host's beats themselves (HostBeatTrend) until the reported tempo
+      changes.
+    A start or a jump re-synchronises to the host's beat.
 
-    LV2 (carriesPositionForward): the host sends its position only when the transport starts,
+    LV2 (carriesPositionForward): the host may send its position only when the transport starts,
     stops, relocates or changes tempo, and JUCE's wrapper hands over nothing in the blocks between
     and no beat unless the host sends one. The last position is carried forward by each block's
     length while it rolls, and a missing beat comes from the sample position: the beat carried on
-    while the sample position continues, else the sample position at the host's tempo.
+    while the sample position continues, else the sample position at the host's tempo. The host's
+    beat is its bar and beat of the current meter (quarterNotePosition): where the meter changes
+    while the transport stands or rolls on from where it was, the beat goes on from where it was,
+    and the difference to the host's count holds for later positions until a relocation. After a
+    relocation the count is the host's own, the bars of the current meter from the start.
 
     Audio thread only; plain values, no allocation. */
 class HostBeatClock
@@ -30,38 +69,76 @@ class HostBeatClock
 public:
     using PositionInfo = juce::AudioPlayHead::PositionInfo;
 
-    /** Whether the host sends its position only when it changes (LV2). */
+    /** Whether the host sends its position only when it changes, and counts its beat in bars of
+        the current meter (LV2). */
     bool carriesPositionForward = false;
 
     /** The block's position: the host's, or in a carrying format, when the host sent none, the
-        last one moved on by the samples played since. Empty when there is none. */
+        last one moved on by the samples played since; in a carrying format its beat is counted
+        on through the meter changes played through. Empty when there is none. Call for every
+        block, playing or not. */
     juce::Optional<PositionInfo> positionForBlock (const juce::Optional<PositionInfo>& fromHost) noexcept;
 
-    /** The host beat a playing block starts on, given the block's position, the tempo the block
-        plays at and its length; empty when the position gives none. Call once per playing block,
+    /** Where a playing block lies, given the block's position, the tempo the host reports and
+        the block's length; empty when the position gives no beat. Call once per playing block,
         after positionForBlock. */
-    juce::Optional<double> beatForBlock (const PositionInfo& position, double tempo, double sampleRate, int numSamples) noexcept;
+    juce::Optional<BlockBeats> beatsForBlock (const PositionInfo& position, double tempo, double sampleRate, int numSamples) noexcept;
 
     /** A block that does not play: nothing continues into the next one. */
-    void notPlaying() noexcept { anchored = false; }
+    void notPlaying() noexcept;
 
     /** The host prepares to play again: forget the continuation, keep the host's last word. */
-    void reset() noexcept { anchored = false; }
+    void reset() noexcept { notPlaying(); }
 
 private:
     juce::Optional<double> beatFromSamplePosition (const PositionInfo& position, double tempo, double sampleRate, bool continuing) const noexcept;
     double predictedBeat() const noexcept;
+    double hostBeatInCarriedCount (const PositionInfo& fromHost) noexcept;
+    BlockBeats followHost (double hostBeat, double tempo, double sampleRate, int numSamples) noexcept;
+    /** Re-synchronises on a beat that may lie up to `uncertainty` beats from the host's exact
+        one. */
+    void anchorAt (double beat, double beatsPerMinute, double sampleRate, double uncertainty) noexcept;
+    bool hostBeatFitsTheAnchor (double deviation) noexcept;
+    void learnHostRounding (double hostBeat) noexcept;
 
     /** The host's last position, moved on by the blocks played since (carrying formats). */
     juce::Optional<PositionInfo> carried;
 
-    /** The re-synchronisation point: its beat, tempo and sample rate, and the samples played
-        since (an integer, so the carried beat never drifts). */
+    /** The re-synchronisation point: its beat, the tempo the beat moves at from it and the
+        sample rate, and the samples played since (an integer, so the carried beat never
+        drifts). */
     bool anchored = false;
     double anchorBeat = 0.0;
     double anchorTempo = 0.0;
     double anchorSampleRate = 0.0;
     std::int64_t samplesSinceAnchor = 0;
+    /** The tempo the host reported for the previous playing block and for the one before it,
+        the previous block's start and its length. */
+    double lastReportedTempo = 0.0;
+    double tempoBeforeLast = 0.0;
+    double lastBlockStart = 0.0;
+    int lastBlockLength = 0;
     /** The host sample position the next block starts on when the transport continues. */
     juce::Optional<std::int64_t> nextSamplePosition;
+
+    /** How far from the host's exact beat it may lie as the host sends it: half a tick while
+        every beat it sent lay on the tick grid, else (a host that does not round) its noise. */
+    double hostRounding = hostBeatRounding;
+    /** Where the host's exact beat may lie from the carried one, as the host's beats since the
+        anchor narrowed it. */
+    double hostOffsetLow = 0.0, hostOffsetHigh = 0.0;
+
+    /** The host's beats of this stretch, and whether the blocks follow their course rather than
+        the reported tempo. The clock's own running sample count places them. */
+    HostBeatTrend trend;
+    bool followsTrend = false;
+    std::int64_t samplesPlayed = 0;
+
+    /** Carrying formats: where the transport stands (the host's sample position and the beat
+        there) while it stands or once the last block ended, the meter of the host's last
+        position, and what the host's count lacks of the beat counted on through meter changes. */
+    juce::Optional<std::int64_t> restingSamplePosition;
+    double restingBeat = 0.0;
+    juce::Optional<juce::AudioPlayHead::TimeSignature> lastMeter;
+    double meterOffset = 0.0;
 };

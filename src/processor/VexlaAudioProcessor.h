@@ -163,7 +163,8 @@ public:
     HostBeatClock hostBeatClock;
     /** The last tempo the host reported. */
     std::atomic<double> hostTempo{120.0};
-    /** hostTempo times the block's speed factor. */
+    /** The tempo the latest block played at (the host's, or where its tempo does not tell, the
+        course of its beat) times the block's speed factor. */
     std::atomic<double> effectiveBpm{120.0};
     /** Host beats times the speed factor at the start of the latest block. */
     std::atomic<double> scaledPpq{0.0};
@@ -209,6 +210,10 @@ public:
     std::int64_t blockStartSample = 0;
     /** The sample up to which earlier blocks looked ahead for early hits. */
     std::int64_t lookedAheadUntil = std::numeric_limits<std::int64_t>::min();
+    /** The span the renderer rendered last and the speed factor it rendered at, while the
+        transport goes on from it; empty after a stop or a jump. */
+    std::optional<RenderedSpan> lastRenderedSpan;
+    double lastRenderedSpeedFactor = 1.0;
     /** Published after every block for the editor's playhead displays. */
     PublishedSnapshot<TransportSnapshot> transportSnapshot;
     PublishedSnapshot<SectionPlayheadSnapshot> playheadSnapshot;

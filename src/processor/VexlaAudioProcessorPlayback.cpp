@@ -314,6 +314,7 @@ void dropPendingHits (VexlaAudioProcessor& p) noexcept
 {
     p.pendingHits->clear();
     p.lookedAheadUntil = std::numeric_limits<std::int64_t>::min();
+    p.lastRenderedSpan.reset();
 }
 
 /** A block that plays nothing: every sounding note ends and the loaded pattern is forgotten, so
@@ -336,7 +337,7 @@ void stopBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi)
 struct BlockTiming
 {
     double ppq = 0.0;         ///< host beat at the block's start
-    double hostTempo = 120.0; ///< beats per minute
+    double hostTempo = 120.0; ///< beats per minute the block plays at
     double sampleRate = 0.0;  ///< positive
     double samplesPerHostBeat = 0.0;
     /** The whole block's length in host beats: what the section clock's jump test allows for,
@@ -437,6 +438,9 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
     // After a stop or a jump nothing looked ahead: lookedAheadUntil is then the lowest value,
     // from which subtracting the (never negative) part start would overflow.
     inputs.lookedAhead = p.lookedAheadUntil <= partStart ? 0 : (int)std::min<std::int64_t> (std::numeric_limits<int>::max(), p.lookedAheadUntil - partStart);
+    // A new speed moves the pattern's position: nothing before it goes on into this part.
+    if (p.lastRenderedSpan.has_value() && p.lastRenderedSpeedFactor == shape.factor)
+        inputs.previousSpan = p.lastRenderedSpan;
 
     auto& rows = *p.playingRows;
     if (renderEngine == &p.audioEngine)
@@ -452,6 +456,8 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
     }
 
     renderBlockEvents (rows, inputs, *p.blockEvents);
+    p.lastRenderedSpan = RenderedSpan{inputs.startBeat, inputs.samplesPerBeat, inputs.numSamples};
+    p.lastRenderedSpeedFactor = shape.factor;
     p.lookedAheadUntil = std::max (p.lookedAheadUntil, partStart + partLength + inputs.lookAhead);
     releaseStaleNotes (rows, inputs.muteMask, *p.soundingNotes, midi, offset);
     p.pendingHits->exchange (*p.blockEvents, partStart, partLength, inputs.muteMask);
@@ -504,11 +510,11 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
     timing.hostTempo = p.hostTempo.load (std::memory_order_relaxed);
     p.effectiveBpm.store (timing.hostTempo * speedParameterFactor (p.speedValue), std::memory_order_release);
 
-    const auto ppqPosition = playing && isPositiveFinite (sampleRate) ? p.hostBeatClock.beatForBlock (*position, timing.hostTempo, sampleRate, numSamples)
-                                                                      : juce::Optional<double>();
-    if (!playing || !ppqPosition.hasValue() || !tempoUsable || !isPositiveFinite (sampleRate))
+    const auto beats = playing && isPositiveFinite (sampleRate) ? p.hostBeatClock.beatsForBlock (*position, timing.hostTempo, sampleRate, numSamples)
+                                                                : juce::Optional<BlockBeats>();
+    if (!playing || !beats.hasValue() || !tempoUsable || !isPositiveFinite (sampleRate))
     {
-        if (playing && !ppqPosition.hasValue())
+        if (playing && !beats.hasValue())
             p.scaledPpq = 0.0;
         p.hostBeatClock.notPlaying();
         p.hasLastHostPosition = false;
@@ -517,7 +523,8 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
     }
 
     refreshSongTimeline (p);
-    timing.ppq = *ppqPosition;
+    timing.ppq = beats->startBeat;
+    timing.hostTempo = beats->beatsPerMinute;
     timing.sampleRate = sampleRate;
     timing.samplesPerHostBeat = 60.0 * sampleRate / timing.hostTempo;
     timing.blockBeats = numSamples / timing.samplesPerHostBeat;
@@ -526,7 +533,7 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
 
     // A block that does not continue the previous one (a jump, or the first after a stop or a
     // deactivation) first ends every note still sounding: none is struck again while it sounds.
-    if (!p.hasLastHostPosition || std::abs (timing.ppq - p.expectedHostPpq) > maxContinuingBeatDeviation)
+    if (!p.hasLastHostPosition || !beats->continues)
     {
         dropPendingHits (p);
         p.sendAllSoundingNotesOff (midi);

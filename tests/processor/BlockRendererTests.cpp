@@ -533,6 +533,51 @@ TEST_F (RendererFixture, HalfSampleStepsAtAnOddBlockBoundarySoundOnce)
     }
 }
 
+TEST_F (RendererFixture, ABlockThatGoesOnFromAMovedSpanSendsEveryStepOnce)
+{
+    // The host's beat moved a little between two blocks (a ramp, a tempo change within the first
+    // block): the second starts a few samples before or after where the first ended, or at
+    // another pace. A step the first block sent is not sent again, and one that neither block
+    // starts on sounds on the second block's first sample.
+    setRow (Vexla::CH, hits ({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    const auto hat = firstNote (Vexla::CH);
+    struct Case
+    {
+        const char* name;
+        int firstLength;
+        double moved;            ///< beats between the first block's end and the second's start
+        double samplesPerBeat;   ///< the second block's pace
+        int expectedStepSample;  ///< where the second block sends step 1 (at beat 0.25), or -1
+    };
+    const Case cases[] = {
+        {"overlap: the first block sent step 1", 6100, -0.006, spb120, -1},
+        {"gap: step 1 lies between the two", 5990, 0.003, spb120, 0},
+        {"on time: step 1 starts the second", 5990, 0.0, spb120, 10},
+        {"a slower pace with a small overlap", 6001, -0.0001, 32000.0, -1},
+    };
+    for (const auto& c : cases)
+    {
+        auto first = blockAt (0.0, c.firstLength);
+        int struck = 0;
+        for (const auto& e : block (first))
+            struck += e.status == 0x99 && e.data1 == hat && e.samplePosition == 6000;
+
+        auto second = blockAt (c.firstLength / spb120 + c.moved, 4096, c.samplesPerBeat);
+        second.previousSpan = RenderedSpan{first.startBeat, first.samplesPerBeat, first.numSamples};
+        std::vector<int> stepOne;
+        for (const auto& e : block (second))
+            if (e.status == 0x99 && e.data1 == hat && std::abs (second.startBeat + e.samplePosition / second.samplesPerBeat - 0.25) < 0.01)
+                stepOne.push_back (e.samplePosition);
+        sounding->clear();
+
+        EXPECT_EQ (struck + (int)stepOne.size(), 1) << c.name;
+        if (c.expectedStepSample >= 0)
+        {
+            EXPECT_EQ (stepOne, std::vector<int>{c.expectedStepSample}) << c.name;
+        }
+    }
+}
+
 TEST_F (RendererFixture, SteadyBlocksAllocateNothing)
 {
     auto busy = hits ({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 100);

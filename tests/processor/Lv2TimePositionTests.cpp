@@ -34,3 +34,58 @@ TEST (Lv2TimePosition, TheHostsKeysGiveItsPositionInQuarterNotes)
     for (const auto& c : cases)
         EXPECT_EQ (quarterNotePosition (c.keys), c.expected) << c.name;
 }
+
+TEST (Lv2TimePosition, ArdoursBeatInTheBarCountsWholeBeatsOfTheUnitAndQuarterNotesSince)
+{
+    // As Ardour 7.3 sends them at 120 quarter notes a minute, 48 kHz.
+    const auto none = std::optional<double>();
+    struct Case
+    {
+        const char* name;
+        Lv2TimePosition keys;
+        double expected;
+    };
+    const Case cases[] = {
+        {"4/4 counts as LV2 does", {none, 1.0, 3.423958, 4.0, 4.0}, 7.423958},
+        {"6/8, 12,288 samples in: the second eighth and 23 ticks", {none, 0.0, 1.0 + 23.0 / 1920.0, 6.0, 8.0}, 0.5 + 23.0 / 1920.0},
+        {"7/8, second bar", {none, 1.0, 6.0 + 0.25, 7.0, 8.0}, 3.5 + 3.0 + 0.25},
+        {"5/16", {none, 1.0, 3.0 + 5.0 / 1920.0, 5.0, 16.0}, 1.25 + 0.75 + 5.0 / 1920.0},
+    };
+    for (const auto& c : cases)
+    {
+        const auto quarters = quarterNotePosition (c.keys, Lv2BeatCounting::quarterNoteFractionAndTempo);
+        ASSERT_TRUE (quarters.has_value()) << c.name;
+        EXPECT_NEAR (*quarters, c.expected, 1.0e-9) << c.name;
+    }
+}
+
+TEST (Lv2TimePosition, TheTempoIsCountedInQuarterNotes)
+{
+    const auto none = std::optional<double>();
+    struct Case
+    {
+        const char* name;
+        std::optional<double> beatsPerMinute, beatUnit;
+        Lv2BeatCounting counting;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"eighths a minute in 6/8, as LV2 counts", 240.0, 8.0, Lv2BeatCounting::inBeatUnits, 120.0},
+        {"halves a minute in 3/2, as LV2 counts", 60.0, 2.0, Lv2BeatCounting::inBeatUnits, 120.0},
+        {"quarters in 6/8, as Ardour counts", 120.0, 8.0, Lv2BeatCounting::quarterNoteFractionAndTempo, 120.0},
+        {"no beat unit counts quarters", 100.0, none, Lv2BeatCounting::inBeatUnits, 100.0},
+        {"a beat unit of 0 counts quarters", 100.0, 0.0, Lv2BeatCounting::inBeatUnits, 100.0},
+        {"no tempo", none, 4.0, Lv2BeatCounting::inBeatUnits, none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (quarterNoteTempo (c.beatsPerMinute, c.beatUnit, c.counting), c.expected) << c.name;
+}
+
+TEST (Lv2TimePosition, OnlyHostsThatOfferArdoursExtensionsCountAsArdourDoes)
+{
+    const char* jalv[] = {"http://lv2plug.in/ns/ext/urid#map", "http://lv2plug.in/ns/ext/options#options"};
+    const char* ardour[] = {"http://lv2plug.in/ns/ext/urid#map", "http://ardour.org/lv2/midnam#update", nullptr};
+    EXPECT_EQ (lv2BeatCountingOf (jalv, 2), Lv2BeatCounting::inBeatUnits);
+    EXPECT_EQ (lv2BeatCountingOf (ardour, 3), Lv2BeatCounting::quarterNoteFractionAndTempo);
+    EXPECT_EQ (lv2BeatCountingOf (nullptr, 0), Lv2BeatCounting::inBeatUnits);
+}
