@@ -446,6 +446,10 @@ private:
     void saveProjectFile (const juce::String& name, const juce::String& description, const juce::File& target, bool targetExists);
     void runAfterProjectDirtyDecision (const juce::File& file);
     void showProjectDirtyDecision (const juce::File& file);
+    /** A check, for a project question about to open (Overwrite, the unsaved-project question),
+        that no song was installed from outside since: false, with the status on the line and in
+        the library, once one was. */
+    std::function<bool()> projectQuestionCheck();
     void loadProjectAndCloseLibrary (const juce::File& file);
     void deleteProjectFile (const juce::File& file);
     void openProjectsFolder();
