@@ -7,6 +7,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/HelpComponent.h"
 #include "editor/PlayheadProgress.h"
+#include "editor/QuestionSubject.h"
 #include "editor/StatusLine.h"
 #include "engine/PatternLibrary.h"
 #include "engine/UndoHistory.h"
@@ -419,6 +420,11 @@ private:
     /** Refuses an apply when a song was installed from outside after the view was opened: its
         text is older than the song it would replace. */
     juce::Result checkJsonViewIsCurrent();
+    /** checkJsonViewIsCurrent, and for a chain or pattern also that the section the view was
+        opened on is there with its name and chain as they were: the apply goes there. */
+    juce::Result checkJsonViewSection();
+    /** A chain or pattern applied while the current section is another than the view's. */
+    juce::Result applyJsonToOtherSection (int section, const std::vector<Vexla::PatternData>& patterns, const juce::String& name);
 
     // Dialogs, theme and display refresh
     void hideHelpDialog();
@@ -576,8 +582,8 @@ private:
     int lastSectionIndex = -1;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0, seenKitSelections = 0, seenKitChanges = 0;
-    /** stateRestoreCounter when the JSON view was last opened on the song. */
-    juce::uint64 jsonViewSongInstalls = 0;
+    /** The section the JSON view was last opened on, with its chain and stateRestoreCounter. */
+    SectionChainQuestion jsonViewAsked;
     std::optional<SongMode::SectionedProject> sectionEditBaseline;
     std::map<std::pair<int, int>, Vexla::PatternData> chipBasePatterns;
     /** The section whose chain a choice in mode -4 replaces (-1 when none), and the undo state
