@@ -2,6 +2,7 @@
 #include "editor/EditorActionsFixture.h"
 #include "engine/PatternLibrary.h"
 #include "processor/SectionParameter.h"
+#include "trovik/ui/SettingsStore.h"
 #include "trovik/ui/ThemeColours.h"
 
 #include <algorithm>
@@ -526,5 +527,49 @@ TEST_F (EditorChipSave, BlankNamesAndUnusableFilesAreReportedAndLeaveTheDiskAlon
         EXPECT_EQ (file.isDirectory(), wasFolder) << c.what;
         EXPECT_EQ (file.existsAsFile() ? file.loadFileAsString() : juce::String(), before) << c.what;
     }
+}
+
+/** Renders the window after a pick that playback's move did not stop and after one that an
+    outside change dropped, in the dark and light themes, when VEXLA_EDITOR_PNG_DIR names a folder. */
+TEST_F (EditorChainActions, RendersPicksWhilePlaybackMovesOnForLooking)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("VEXLA_EDITOR_PNG_DIR", {});
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VEXLA_EDITOR_PNG_DIR to render";
+
+    const auto render = [this, &dir] (const juce::String& name)
+    {
+        const auto file = juce::File (dir).getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds()), out);
+    };
+    for (const auto* mode : {"dark", "light"})
+    {
+        trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", mode);
+        start (songOf (3, 0));
+        editor->setSize (960, 518);
+        processor->sectionParameter->setValueNotifyingHost (1.0f); // "Auto-Advance"
+        Access::row (*editor).onDeleteAll();
+        processor->hostPlaying = true;
+        processor->loadedSectionIndex = 1;
+        processor->loadedPatternIndex = 0;
+        Access::tick (*editor);
+        // As the browser's Load button does.
+        Access::browser (*editor).setVisible (false);
+        Access::browser (*editor).onPatternChosen (5);
+        Access::tick (*editor);
+        render (juce::String ("chooser-landed-") + mode);
+
+        {
+            const juce::ScopedLock selection (processor->selectionLock);
+            processor->recentPresets = {5};
+        }
+        Access::showRecentPatterns (*editor);
+        installFromAssistant (songOf (2, 0));
+        Access::chooseFirstRecentPattern (*editor);
+        render (juce::String ("recent-dropped-") + mode);
+    }
+    trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", "dark");
 }
 } // namespace

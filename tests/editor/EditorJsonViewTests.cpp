@@ -378,6 +378,14 @@ TEST (EditorJsonView, RendersARefusedApplyInBothThemes)
              vexla::test::installFromAssistant (*f.processor, vexla::test::twoSectionSong());
              f.view().applyJson();
          }},
+        {"json-section-changed-", [] (JsonViewEditor& f)
+         {
+             Access::openProjectJson (*f.editor);
+             View::field (f.view()).setText (R"({"section": "Bridge", "sequence": [{"name": "A3"}]})", false);
+             f.engine().updateSong ([] (SongMode::SectionedProject& song)
+                                    { song.sections[1].name = "Renamed"; return true; });
+             f.view().applyJson();
+         }},
     };
     for (const auto* mode : {"dark", "light"})
         for (const auto& [name, refuse] : refusals)

@@ -1142,6 +1142,13 @@ TEST (EditorProjects, RendersTheLibraryForLooking)
         p.dialog.cancelButton.triggerClick();
         settle();
         render ("cancelled");
+        // Overwrite answered after the assistant replaced the song.
+        Access::saveAs (p.editor, "song 2", "");
+        vexla::test::installFromAssistant (p.processor, assistantIdea());
+        Access::tick (p.editor);
+        LibraryAccess::button (p.library, "Overwrite").triggerClick();
+        settle();
+        render ("overwrite-dropped");
     }
 }
 } // namespace
