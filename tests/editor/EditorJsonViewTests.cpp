@@ -87,6 +87,17 @@ struct JsonViewEditor : vexla::test::SongEditor
     SongMode::SectionedProject held;
 };
 
+/** A refused apply: the message under the text in red, the view open with the text as it was,
+    and the song left as it was. */
+void expectRefused (JsonViewEditor& f, const juce::String& message, const juce::String& text, const PatternEngine::SongSnapshot& song)
+{
+    EXPECT_EQ (View::errorLabel (f.view()).getText(), message);
+    EXPECT_EQ (View::field (f.view()).findColour (juce::TextEditor::outlineColourId), trovik::theme::readableRed());
+    EXPECT_TRUE (f.view().isVisible());
+    EXPECT_EQ (View::field (f.view()).getText(), text);
+    EXPECT_EQ (f.engine().getSong(), song) << "nothing is written";
+}
+
 TEST (EditorJsonView, OpensOnTheSongAndApplyingItAtOnceIsOneUnsavedUndoStep)
 {
     JsonViewEditor f;
@@ -147,12 +158,8 @@ TEST (EditorJsonView, RefusedTextLeavesTheSongTheTextAndTheViewAsTheyWere)
         View::field (f.view()).setMultiLine (true, false);
         View::field (f.view()).setText (text, false);
         f.view().applyJson();
-        const auto shown = text.substring (0, 40);
-        EXPECT_EQ (View::errorLabel (f.view()).getText(), message) << shown;
-        EXPECT_EQ (View::field (f.view()).findColour (juce::TextEditor::outlineColourId), trovik::theme::readableRed()) << shown;
-        EXPECT_TRUE (f.view().isVisible()) << shown;
-        EXPECT_EQ (View::field (f.view()).getText(), text) << shown;
-        EXPECT_EQ (f.engine().getSong(), before) << shown;
+        SCOPED_TRACE (text.substring (0, 40));
+        expectRefused (f, message, text, before);
     }
     EXPECT_FALSE (f.pending());
 }
@@ -186,11 +193,7 @@ TEST (EditorJsonView, AViewOpenedBeforeAnOutsideInstallAppliesNothingAndKeepsIts
             const auto installed = f.engine().getSong();
             f.view().applyJson();
 
-            EXPECT_EQ (View::errorLabel (f.view()).getText(), "Cannot apply: The song changed from outside since this view opened; open it again");
-            EXPECT_EQ (View::field (f.view()).findColour (juce::TextEditor::outlineColourId), trovik::theme::readableRed());
-            EXPECT_TRUE (f.view().isVisible());
-            EXPECT_EQ (View::field (f.view()).getText(), text);
-            EXPECT_EQ (f.engine().getSong(), installed);
+            expectRefused (f, "Cannot apply: The song changed from outside since this view opened; open it again", text, installed);
 
             // Opened again on the installed song, the view applies.
             openWithText();
@@ -284,11 +287,7 @@ TEST (EditorJsonView, AChainOrPatternForASectionThatChangedIsRefusedAndKeepsItsT
 
             f.view().applyJson();
 
-            EXPECT_EQ (View::errorLabel (f.view()).getText(), "Cannot apply: The section this view opened on changed; open it again");
-            EXPECT_EQ (View::field (f.view()).findColour (juce::TextEditor::outlineColourId), trovik::theme::readableRed());
-            EXPECT_TRUE (f.view().isVisible());
-            EXPECT_EQ (View::field (f.view()).getText(), text);
-            EXPECT_EQ (f.engine().getSong(), before) << "nothing is written into another section";
+            expectRefused (f, "Cannot apply: The section this view opened on changed; open it again", text, before);
         }
 }
 
