@@ -56,14 +56,19 @@ bool sectionsMatch (const SongMode::Section& a, const SongMode::Section& b, Patt
         return false;
     if (!amountsMatch (a.humanize, b.humanize) || !amountsMatch (a.drift, b.drift) || !amountsMatch (a.chaos, b.chaos))
         return false;
-    if (a.sequence.size() != b.sequence.size())
+    return chainsEquivalent (a.sequence, b.sequence, engine);
+}
+} // namespace
+
+bool chainsEquivalent (const std::vector<Vexla::PatternData>& a, const std::vector<Vexla::PatternData>& b, PatternEngine& engine)
+{
+    if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.sequence.size(); ++i)
-        if (!patternsEquivalent (a.sequence[i], b.sequence[i], engine))
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!patternsEquivalent (a[i], b[i], engine))
             return false;
     return true;
 }
-} // namespace
 
 bool patternsEquivalent (const Vexla::PatternData& a, const Vexla::PatternData& b, PatternEngine& engine)
 {

@@ -13,6 +13,10 @@
     meaning the row's default sounds in the engine's active kit). */
 bool patternsEquivalent (const Vexla::PatternData& a, const Vexla::PatternData& b, PatternEngine& engine);
 
+/** True when both chains hold equally many patterns, each equivalent (patternsEquivalent) to the
+    one at its place in the other. */
+bool chainsEquivalent (const std::vector<Vexla::PatternData>& a, const std::vector<Vexla::PatternData>& b, PatternEngine& engine);
+
 /** True when the song undoes every change against the baseline: the same playback mode and
     sections with equal names, repeat counts, speeds, amounts (within 0.001) and equivalent chains.
     The active section is not compared. */

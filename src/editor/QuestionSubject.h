@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PatternEngine.h"
 #include "engine/SongModel.h"
 
 #include <cstdint>
@@ -41,5 +42,24 @@ using SectionQuestion = QuestionSubject<juce::String>;
 /** A question about a chip of the current chain, known by its pattern. */
 using ChipQuestion = QuestionSubject<Vexla::PatternData>;
 
+/** A section as a question about its whole chain knows it: by its name and its chain. */
+struct SectionChain
+{
+    juce::String name;
+    std::vector<Vexla::PatternData> chain;
+};
+/** A question about a section's whole chain: a choice for it lands there, wherever the current
+    section has moved since, while that section and its chain are as they were. */
+using SectionChainQuestion = QuestionSubject<SectionChain>;
+
+/** Whether the song still holds the section a chain question asked about, with the same name
+    and a chain that plays the same (a chip that a pending edit wrote back as it was, its sounds
+    now spelt out, has not changed), and no song was installed from outside since. */
+bool sectionChainStillHolds (const SectionChainQuestion& asked, const SongMode::SectionedProject& song,
+                             std::uint64_t currentSongInstalls, PatternEngine& engine);
+
 /** The names of the song's sections, in order: what a section question is checked against. */
 std::vector<juce::String> sectionNamesOf (const SongMode::SectionedProject& song);
+
+/** The song's sections with their chains, in order: what a chain question is checked against. */
+std::vector<SectionChain> sectionChainsOf (const SongMode::SectionedProject& song);

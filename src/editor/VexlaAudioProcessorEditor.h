@@ -7,6 +7,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/HelpComponent.h"
 #include "editor/PlayheadProgress.h"
+#include "editor/QuestionSubject.h"
 #include "editor/StatusLine.h"
 #include "engine/PatternLibrary.h"
 #include "engine/UndoHistory.h"
@@ -277,16 +278,35 @@ private:
 
     // The pattern chooser and the user-pattern actions
     /** The browser's modes below 0 (0 and above replace that chip of the chain). */
-    static constexpr int chooseForSectionMode = -4, replaceChainMode = -3;
+    static constexpr int chooseForSectionMode = -4, replaceChainMode = -3, addToChainMode = -1;
+    /** Where a choice lands: the section it was asked for, and the chip selected there then. */
+    struct ChoiceTarget
+    {
+        int section = 0, chip = -1;
+    };
+    /** The chooser or the recent list as it was opened: its mode and title note, where a choice
+        lands, and the check, taken then, that the choice is still wanted. A chooser reopened after
+        a user pattern's rename or delete keeps it all, so it remembers what changed meanwhile. */
+    struct PresetQuestion
+    {
+        int mode = addToChainMode;
+        juce::String headerNote;
+        ChoiceTarget target;
+        std::function<bool()> stillAsked;
+    };
+    /** The question a chooser of this mode opened now asks: about the chip for a chip's mode,
+        about chooserTargetSection for mode -4, else about the current section's whole chain. */
+    PresetQuestion askForPreset (int mode, const juce::String& headerNote);
     void showPresetDialog (int mode, int preselect, const juce::String& headerNote);
+    void showPresetDialog (const PresetQuestion& question, int preselect);
     /** The chooser's title where the chosen pattern becomes a whole chain. */
     static inline const juce::String chooseOnePatternTitle{"Choose One Pattern"};
-    void confirmDeleteUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote);
-    void deleteUserPattern (const Vexla::ChosenUserPattern& chosen, int mode, const juce::String& headerNote);
-    void renameUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote);
+    void confirmDeleteUserPatternFromBrowser (int libraryIndex, const PresetQuestion& question);
+    void deleteUserPattern (const Vexla::ChosenUserPattern& chosen, const PresetQuestion& question);
+    void renameUserPatternFromBrowser (int libraryIndex, const PresetQuestion& question);
     /** The rename prompt's confirm step. */
     void renameUserPattern (const Vexla::ChosenUserPattern& chosen, const juce::String& newName, const juce::String& newCategory,
-                            int mode, const juce::String& headerNote);
+                            const PresetQuestion& question);
     /** The library index of the pattern current where the chooser opens, -1 when none. */
     int currentLibraryPatternIndex();
     /** After the user patterns changed: library indices moved, so the recent list and a selection
@@ -295,15 +315,20 @@ private:
 
     // Applying a chosen pattern
     /** Puts the library pattern (or -2, the blank "Init") into the song as the chooser's mode
-        says: -4 the target section's one pattern, -3 the chain's, a chip index that chip's, any
-        other negative mode added to the chain. */
-    void applyPresetChoice (int libraryIndex, int mode);
-    /** The "Recent Presets" popup's result (item ids from 1): adds that recent pattern. */
-    void applyRecentPresetChoice (int menuResult);
+        says: -4 the target section's one pattern, -3 the target's chain's, a chip index that chip's
+        of the current chain, any other negative mode added to the target's chain. */
+    void applyPresetChoice (int libraryIndex, int mode, ChoiceTarget target);
+    /** The "Recent Presets" popup's result (item ids from 1): adds that recent pattern where the
+        popup was opened, unless the question's check drops it. */
+    void applyRecentPresetChoice (int menuResult, const PresetQuestion& question);
     bool chooseOnePatternForSection (int section, const Vexla::PatternData& pattern, int libraryIndex);
-    void replaceChainWithPattern (const Vexla::PatternData& pattern, int libraryIndex);
+    bool replaceChainWithPattern (const Vexla::PatternData& pattern, int libraryIndex, int section);
     bool replaceChipWithPattern (const Vexla::PatternData& pattern, int libraryIndex, int chip);
-    bool addPatternToChain (const Vexla::PatternData& pattern, int libraryIndex);
+    bool addPatternToChain (const Vexla::PatternData& pattern, int libraryIndex, ChoiceTarget target);
+    /** Makes the chain the whole chain of a section that is not the current one, renamed when a
+        name is given, within the pending edit: the current section, where playback may have put
+        it, keeps its loaded chip. */
+    void replaceOtherSectionChain (int section, const std::vector<Vexla::PatternData>& chain, const juce::String& name = {});
     /** Puts the pattern on a chip of a copy of the current chain, commits the chain and loads the
         chip with the pattern as its base. */
     void placePatternOnChip (std::vector<Vexla::PatternData> chain, int chip, const Vexla::PatternData& pattern, int libraryIndex,
@@ -334,8 +359,9 @@ private:
     void renameSection (int section);
     /** A check, for a question about to open, that the song still holds the section (and the chip
         of the current chain, when one is given) that it is about: false, with a status message,
-        after a song was installed from outside or that item changed. A question about a chip, or
-        about the whole chain (wholeChain), also needs its section to be the current one still. */
+        after a song was installed from outside or that item changed. A question about a chip also
+        needs its section to be the current one still; one about the section's whole chain
+        (wholeChain) needs that chain unchanged, wherever the current section moved. */
     std::function<bool()> questionCheck (int section, int chip = noChip);
     static constexpr int noChip = -1, wholeChain = -2;
     void duplicateSection (int section);
@@ -394,6 +420,11 @@ private:
     /** Refuses an apply when a song was installed from outside after the view was opened: its
         text is older than the song it would replace. */
     juce::Result checkJsonViewIsCurrent();
+    /** checkJsonViewIsCurrent, and for a chain or pattern also that the section the view was
+        opened on is there with its name and chain as they were: the apply goes there. */
+    juce::Result checkJsonViewSection();
+    /** A chain or pattern applied while the current section is another than the view's. */
+    juce::Result applyJsonToOtherSection (int section, const std::vector<Vexla::PatternData>& patterns, const juce::String& name);
 
     // Dialogs, theme and display refresh
     void hideHelpDialog();
@@ -446,6 +477,10 @@ private:
     void saveProjectFile (const juce::String& name, const juce::String& description, const juce::File& target, bool targetExists);
     void runAfterProjectDirtyDecision (const juce::File& file);
     void showProjectDirtyDecision (const juce::File& file);
+    /** A check, for a project question about to open (Overwrite, the unsaved-project question),
+        that no song was installed from outside since: false, with the status on the line and in
+        the library, once one was. */
+    std::function<bool()> projectQuestionCheck();
     void loadProjectAndCloseLibrary (const juce::File& file);
     void deleteProjectFile (const juce::File& file);
     void openProjectsFolder();
@@ -547,8 +582,8 @@ private:
     int lastSectionIndex = -1;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     juce::uint64 seenRestoreCounter = 0, seenChangeCounter = 0, seenKitSelections = 0, seenKitChanges = 0;
-    /** stateRestoreCounter when the JSON view was last opened on the song. */
-    juce::uint64 jsonViewSongInstalls = 0;
+    /** The section the JSON view was last opened on, with its chain and stateRestoreCounter. */
+    SectionChainQuestion jsonViewAsked;
     std::optional<SongMode::SectionedProject> sectionEditBaseline;
     std::map<std::pair<int, int>, Vexla::PatternData> chipBasePatterns;
     /** The section whose chain a choice in mode -4 replaces (-1 when none), and the undo state

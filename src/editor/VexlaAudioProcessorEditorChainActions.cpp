@@ -144,5 +144,5 @@ void VexlaAudioProcessorEditor::chooseOnePatternForChain()
 void VexlaAudioProcessorEditor::openPatternChooser()
 {
     storeLiveSectionSettings();
-    showPresetDialog (-1, currentLibraryPatternIndex(), {});
+    showPresetDialog (addToChainMode, currentLibraryPatternIndex(), {});
 }

@@ -3,16 +3,18 @@
 #include "editing/CurrentChain.h"
 #include "editing/LibraryPatternLookup.h"
 #include "editor/ProcessorSelection.h"
+#include "editor/QuestionSubject.h"
 #include "editor/SavableSong.h"
 #include "engine/RowPattern.h"
 #include "engine/SongJson.h"
 #include "processor/SectionParameter.h"
 
 // The JSON view's side in the editor: opening it on the current song, and what an applied song,
-// chain or pattern does to the song. Each apply ends the pending edit as one undo step; no file
-// holds the applied song, so it counts as unsaved. An apply whose song the project save would
-// refuse, or whose view was opened before a song was installed from outside, installs nothing,
-// and the view keeps its text.
+// chain or pattern does to the song. A chain or pattern goes to the section the view was opened
+// on, wherever the current section moved since. Each apply ends the pending edit as one undo
+// step; no file holds the applied song, so it counts as unsaved. An apply whose song the project
+// save would refuse, whose view was opened before a song was installed from outside, or whose
+// section changed since, installs nothing, and the view keeps its text.
 
 namespace
 {
@@ -41,13 +43,13 @@ SongMode::SectionedProject songToInstall (SongMode::SectionedProject song)
     return song;
 }
 
-/** The current song as applying a chain or a pattern leaves it: the current section holding the
-    patterns, renamed when a name is given. */
-SongMode::SectionedProject songWithCurrentChain (PatternEngine& engine, const std::vector<Vexla::PatternData>& patterns, const juce::String& name)
+/** The current song as applying a chain or a pattern leaves it: the section holding the patterns,
+    renamed when a name is given. */
+SongMode::SectionedProject songWithChain (PatternEngine& engine, int sectionIndex, const std::vector<Vexla::PatternData>& patterns, const juce::String& name)
 {
     auto song = *engine.getSong();
     SongMode::normaliseSong (song);
-    auto& section = song.sections[(size_t)currentSectionOf (song)];
+    auto& section = song.sections[(size_t)juce::jlimit (0, (int)song.sections.size() - 1, sectionIndex)];
     section.sequence = patterns;
     if (name.trim().isNotEmpty())
         section.name = name.trim();
@@ -60,17 +62,36 @@ void VexlaAudioProcessorEditor::openProjectJson()
     if (jsonOverlay == nullptr)
         return;
 
-    jsonViewSongInstalls = processor.stateRestoreCounter.load();
-    auto song = *processor.editEngine.getSong();
+    const auto shown = processor.editEngine.getSong();
+    jsonViewAsked = SectionChainQuestion::about (currentSectionOf (*shown), sectionChainsOf (*shown), processor.stateRestoreCounter.load());
+    auto song = *shown;
     SongMode::normaliseSong (song);
     jsonOverlay->open (SongMode::projectToVar (song, false));
 }
 
 juce::Result VexlaAudioProcessorEditor::checkJsonViewIsCurrent()
 {
-    if (processor.stateRestoreCounter.load() == jsonViewSongInstalls)
+    if (processor.stateRestoreCounter.load() == jsonViewAsked.songInstalls)
         return juce::Result::ok();
     return juce::Result::fail ("Cannot apply: The song changed from outside since this view opened; open it again");
+}
+
+juce::Result VexlaAudioProcessorEditor::checkJsonViewSection()
+{
+    if (auto stale = checkJsonViewIsCurrent(); stale.failed())
+        return stale;
+    if (sectionChainStillHolds (jsonViewAsked, *processor.editEngine.getSong(), jsonViewAsked.songInstalls, processor.editEngine))
+        return juce::Result::ok();
+    return juce::Result::fail ("Cannot apply: The section this view opened on changed; open it again");
+}
+
+juce::Result VexlaAudioProcessorEditor::applyJsonToOtherSection (int section, const std::vector<Vexla::PatternData>& patterns, const juce::String& name)
+{
+    const juce::ScopedValueSetter<bool> loading (loadingChainPattern, true);
+    storeLiveSectionSettings();
+    replaceOtherSectionChain (section, patterns, name);
+    finishJsonApply();
+    return juce::Result::ok();
 }
 
 juce::Result VexlaAudioProcessorEditor::applyJsonProject (const SongMode::SectionedProject& project)
@@ -103,14 +124,17 @@ juce::Result VexlaAudioProcessorEditor::applyJsonProject (const SongMode::Sectio
 
 juce::Result VexlaAudioProcessorEditor::applyJsonChain (const SongMode::SongChain& chain, const juce::String& name)
 {
-    if (auto stale = checkJsonViewIsCurrent(); stale.failed())
-        return stale;
+    if (auto changed = checkJsonViewSection(); changed.failed())
+        return changed;
     auto& engine = processor.editEngine;
+    const auto section = jsonViewAsked.index;
     auto patterns = withCanonicalRows (chain.sequence);
     if (patterns.empty())
         patterns = {blankInitPattern()};
-    if (auto check = checkSongCanBeSaved (songWithCurrentChain (engine, patterns, name)); check.failed())
+    if (auto check = checkSongCanBeSaved (songWithChain (engine, section, patterns, name)); check.failed())
         return check;
+    if (section != engine.getCurrentSectionIndex())
+        return applyJsonToOtherSection (section, patterns, name);
 
     const juce::ScopedValueSetter<bool> loading (loadingChainPattern, true);
     storeLiveSectionSettings();
@@ -137,12 +161,15 @@ juce::Result VexlaAudioProcessorEditor::applyJsonChain (const SongMode::SongChai
 
 juce::Result VexlaAudioProcessorEditor::applyJsonPattern (const Vexla::PatternData& applied, const juce::String& name)
 {
-    if (auto stale = checkJsonViewIsCurrent(); stale.failed())
-        return stale;
+    if (auto changed = checkJsonViewSection(); changed.failed())
+        return changed;
     auto& engine = processor.editEngine;
+    const auto section = jsonViewAsked.index;
     const auto pattern = withCanonicalRows (applied);
-    if (auto check = checkSongCanBeSaved (songWithCurrentChain (engine, {pattern}, name)); check.failed())
+    if (auto check = checkSongCanBeSaved (songWithChain (engine, section, {pattern}, name)); check.failed())
         return check;
+    if (section != engine.getCurrentSectionIndex())
+        return applyJsonToOtherSection (section, {pattern}, name);
 
     const juce::ScopedValueSetter<bool> loading (loadingChainPattern, true);
     storeLiveSectionSettings();

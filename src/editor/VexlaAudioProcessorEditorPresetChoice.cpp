@@ -22,7 +22,7 @@ void resetSectionBases (std::map<std::pair<int, int>, Vexla::PatternData>& bases
 }
 } // namespace
 
-void VexlaAudioProcessorEditor::applyPresetChoice (int libraryIndex, int mode)
+void VexlaAudioProcessorEditor::applyPresetChoice (int libraryIndex, int mode, ChoiceTarget target)
 {
     const juce::ScopedValueSetter<bool> loading (loadingChainPattern, true);
     auto& engine = processor.editEngine;
@@ -45,7 +45,7 @@ void VexlaAudioProcessorEditor::applyPresetChoice (int libraryIndex, int mode)
         }
         else if (mode == replaceChainMode)
         {
-            replaceChainWithPattern (init, -1);
+            replaceChainWithPattern (init, -1, target.section);
         }
         else if (mode >= 0)
         {
@@ -73,8 +73,7 @@ void VexlaAudioProcessorEditor::applyPresetChoice (int libraryIndex, int mode)
     }
     else if (mode == replaceChainMode)
     {
-        replaceChainWithPattern (pattern, libraryIndex);
-        applied = true;
+        applied = replaceChainWithPattern (pattern, libraryIndex, target.section);
     }
     else if (mode >= 0)
     {
@@ -82,7 +81,7 @@ void VexlaAudioProcessorEditor::applyPresetChoice (int libraryIndex, int mode)
     }
     else
     {
-        applied = addPatternToChain (pattern, libraryIndex);
+        applied = addPatternToChain (pattern, libraryIndex, target);
     }
     sectionAddedSnapshot.reset();
 
@@ -93,13 +92,13 @@ void VexlaAudioProcessorEditor::applyPresetChoice (int libraryIndex, int mode)
     updateEditMarkers();
 }
 
-void VexlaAudioProcessorEditor::applyRecentPresetChoice (int menuResult)
+void VexlaAudioProcessorEditor::applyRecentPresetChoice (int menuResult, const PresetQuestion& question)
 {
     const auto libraryIndex = ProcessorSelection::recentPresetAt (processor, menuResult - 1);
-    if (!libraryIndex.has_value())
+    if (!libraryIndex.has_value() || !question.stillAsked())
         return;
     storeLiveSectionSettings();
-    applyPresetChoice (*libraryIndex, -1);
+    applyPresetChoice (*libraryIndex, question.mode, question.target);
 }
 
 bool VexlaAudioProcessorEditor::chooseOnePatternForSection (int section, const Vexla::PatternData& pattern, int libraryIndex)
@@ -132,10 +131,20 @@ bool VexlaAudioProcessorEditor::chooseOnePatternForSection (int section, const V
     return true;
 }
 
-void VexlaAudioProcessorEditor::replaceChainWithPattern (const Vexla::PatternData& pattern, int libraryIndex)
+bool VexlaAudioProcessorEditor::replaceChainWithPattern (const Vexla::PatternData& pattern, int libraryIndex, int section)
 {
     auto& engine = processor.editEngine;
     storeLiveSectionSettings();
+    if (section != engine.getCurrentSectionIndex())
+    {
+        if (!SectionEdits::isSection (SectionEdits::copySong (engine), section))
+            return false;
+        resetSectionBases (chipBasePatterns, section, pattern);
+        replaceOtherSectionChain (section, {pattern});
+        pushUndoStep();
+        return true;
+    }
+
     beginSectionEdit();
     resetSectionBases (chipBasePatterns, engine.getCurrentSectionIndex(), pattern);
     replaceCurrentChain (engine, {pattern});
@@ -151,6 +160,7 @@ void VexlaAudioProcessorEditor::replaceChainWithPattern (const Vexla::PatternDat
     refreshSectionStrip();
     updateSectionEditState();
     // No undo step: loading the chain restarted the history from it.
+    return true;
 }
 
 bool VexlaAudioProcessorEditor::replaceChipWithPattern (const Vexla::PatternData& pattern, int libraryIndex, int chip)
@@ -166,14 +176,21 @@ bool VexlaAudioProcessorEditor::replaceChipWithPattern (const Vexla::PatternData
     return true;
 }
 
-bool VexlaAudioProcessorEditor::addPatternToChain (const Vexla::PatternData& pattern, int libraryIndex)
+bool VexlaAudioProcessorEditor::addPatternToChain (const Vexla::PatternData& pattern, int libraryIndex, ChoiceTarget target)
 {
     auto& engine = processor.editEngine;
     storeLiveSectionSettings();
-    auto chain = engine.getCurrentSectionPatterns();
+    const bool toCurrentSection = target.section == engine.getCurrentSectionIndex();
+    std::vector<Vexla::PatternData> chain;
+    if (toCurrentSection)
+        chain = engine.getCurrentSectionPatterns();
+    else if (const auto song = SectionEdits::copySong (engine); SectionEdits::isSection (song, target.section))
+        chain = song.sections[(size_t)target.section].sequence;
+    else
+        return false;
 
     // A selected chip without hits, whatever its name, is filled rather than kept beside the new one.
-    auto chip = ProcessorSelection::selectedChip (processor);
+    auto chip = target.chip;
     const bool fillsSelectedChip = chip >= 0 && chip < (int)chain.size() && !patternHasHits (chain[(size_t)chip]);
     if (!fillsSelectedChip)
     {
@@ -186,9 +203,35 @@ bool VexlaAudioProcessorEditor::addPatternToChain (const Vexla::PatternData& pat
         chain.emplace_back();
     }
 
+    if (!toCurrentSection)
+    {
+        chain[(size_t)chip] = pattern;
+        chipBasePatterns[{target.section, chip}] = pattern;
+        replaceOtherSectionChain (target.section, chain);
+        pushUndoStep();
+        return true;
+    }
+
     // No undo step: loading the chip restarts the history from it.
     placePatternOnChip (std::move (chain), chip, pattern, libraryIndex, true);
     return true;
+}
+
+void VexlaAudioProcessorEditor::replaceOtherSectionChain (int section, const std::vector<Vexla::PatternData>& chain, const juce::String& name)
+{
+    beginSectionEdit();
+    processor.editEngine.updateSong ([section, &chain, newName = name.trim()] (SongMode::SectionedProject& song)
+                                     {
+                                         SongMode::normaliseSong (song);
+                                         if (! SectionEdits::isSection (song, section))
+                                             return false;
+                                         auto& changed = song.sections[(size_t) section];
+                                         changed.sequence = chain;
+                                         if (newName.isNotEmpty())
+                                             changed.name = newName;
+                                         return true; });
+    refreshSectionStrip();
+    updateSectionEditState();
 }
 
 void VexlaAudioProcessorEditor::placePatternOnChip (std::vector<Vexla::PatternData> chain, int chip, const Vexla::PatternData& pattern,

@@ -17,9 +17,10 @@ void VexlaAudioProcessorEditor::showPresetHistory()
 
     juce::Component* target = presetHistoryButton != nullptr ? static_cast<juce::Component*> (presetHistoryButton.get()) : this;
     const auto options = trovik::PopupMenuPlacement::adjustOptions (juce::PopupMenu::Options().withTargetComponent (target));
-    presetHistoryMenu.show (std::move (menu), options, [editor = juce::Component::SafePointer<VexlaAudioProcessorEditor> (this)] (int result)
+    // The menu asks as the chooser's add slot does: a choice after the song changed is dropped.
+    presetHistoryMenu.show (std::move (menu), options, [editor = juce::Component::SafePointer<VexlaAudioProcessorEditor> (this), question = askForPreset (addToChainMode, {})] (int result)
                             {
                             // A dismissed menu (0) and an editor closed meanwhile do nothing.
                             if (editor != nullptr && result > 0)
-                                editor->applyRecentPresetChoice (result); });
+                                editor->applyRecentPresetChoice (result, question); });
 }

@@ -6,6 +6,7 @@
 #include "editing/UserPatternCategories.h"
 #include "editor/ChainNameOverlay.h"
 #include "editor/ConfirmationOverlay.h"
+#include "editor/ProcessorSelection.h"
 #include "engine/PatternLibrary.h"
 #include "library/PresetCatalogue.h"
 #include "trovik/ui/ThemeColours.h"
@@ -47,7 +48,27 @@ std::optional<Vexla::ChosenUserPattern> chosenUserPattern (const PatternEngine& 
 }
 } // namespace
 
+VexlaAudioProcessorEditor::PresetQuestion VexlaAudioProcessorEditor::askForPreset (int mode, const juce::String& headerNote)
+{
+    const auto current = processor.editEngine.getCurrentSectionIndex();
+    PresetQuestion question;
+    question.mode = mode;
+    question.headerNote = headerNote;
+    question.target = {mode == chooseForSectionMode ? chooserTargetSection : current, ProcessorSelection::selectedChip (processor)};
+    // A choice goes to the chip, the section or the chain it was asked for only.
+    if (mode == chooseForSectionMode)
+        question.stillAsked = questionCheck (chooserTargetSection);
+    else
+        question.stillAsked = questionCheck (current, mode >= 0 ? mode : wholeChain);
+    return question;
+}
+
 void VexlaAudioProcessorEditor::showPresetDialog (int mode, int preselect, const juce::String& headerNote)
+{
+    showPresetDialog (askForPreset (mode, headerNote), preselect);
+}
+
+void VexlaAudioProcessorEditor::showPresetDialog (const PresetQuestion& question, int preselect)
 {
     if (presetSelectOverlay == nullptr)
         return;
@@ -59,25 +80,22 @@ void VexlaAudioProcessorEditor::showPresetDialog (int mode, int preselect, const
     if (sectionStrip != nullptr)
         sectionStrip->setHoverCode (SectionStripGeometry::noHit);
 
-    // A browser chooses for the chip, the section or the current chain it was opened for only.
-    const auto stillAsked = mode == chooseForSectionMode ? questionCheck (chooserTargetSection)
-                                                         : questionCheck (processor.editEngine.getCurrentSectionIndex(), mode >= 0 ? mode : wholeChain);
-    browser.onPatternChosen = [this, mode, stillAsked] (int index)
+    browser.onPatternChosen = [this, question] (int index)
     {
         if (songRow != nullptr)
             songRow->setHoverIndex (SongRowGeometry::outside);
-        if (!stillAsked())
+        if (!question.stillAsked())
         {
             chooserTargetSection = -1;
             sectionAddedSnapshot.reset();
             return;
         }
-        applyPresetChoice (index, mode);
+        applyPresetChoice (index, question.mode, question.target);
     };
-    browser.onDeleteUserPattern = [this, mode, headerNote] (int index)
-    { confirmDeleteUserPatternFromBrowser (index, mode, headerNote); };
-    browser.onRenameUserPattern = [this, mode, headerNote] (int index)
-    { renameUserPatternFromBrowser (index, mode, headerNote); };
+    browser.onDeleteUserPattern = [this, question] (int index)
+    { confirmDeleteUserPatternFromBrowser (index, question); };
+    browser.onRenameUserPattern = [this, question] (int index)
+    { renameUserPatternFromBrowser (index, question); };
     browser.setBounds (0, 0, EditorLayout::logicalWidth, EditorLayout::logicalHeight);
 
     // The library changes only on the message thread, so it is read without the engine's lock.
@@ -91,7 +109,7 @@ void VexlaAudioProcessorEditor::showPresetDialog (int mode, int preselect, const
         recent = processor.recentPresets;
     }
     browser.recentEntries = PresetCatalogue::buildRecentEntries (recent, engine.library, engine.userPatternIndices);
-    browser.headerNote = headerNote;
+    browser.headerNote = question.headerNote;
 
     // A search shows its result again; a browser left in recent mode stays there while the list
     // has entries; otherwise it starts at the current pattern in "All patterns".
@@ -138,21 +156,21 @@ int VexlaAudioProcessorEditor::currentLibraryPatternIndex()
     return findLibraryPatternIndex (processor.editEngine.library, chain[(size_t)selectedChip]);
 }
 
-void VexlaAudioProcessorEditor::confirmDeleteUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote)
+void VexlaAudioProcessorEditor::confirmDeleteUserPatternFromBrowser (int libraryIndex, const PresetQuestion& question)
 {
     const auto chosen = chosenUserPattern (processor.editEngine, libraryIndex);
     if (!chosen.has_value())
         return;
 
     if (confirmationOverlay == nullptr)
-        return deleteUserPattern (*chosen, mode, headerNote);
+        return deleteUserPattern (*chosen, question);
 
     confirmationOverlay->show ("Delete User Pattern", "Delete \"" + chosen->name + "\" from saved patterns?", "Delete",
-                               [this, chosen = *chosen, mode, headerNote]
-                               { deleteUserPattern (chosen, mode, headerNote); });
+                               [this, chosen = *chosen, question]
+                               { deleteUserPattern (chosen, question); });
 }
 
-void VexlaAudioProcessorEditor::deleteUserPattern (const Vexla::ChosenUserPattern& chosen, int mode, const juce::String& headerNote)
+void VexlaAudioProcessorEditor::deleteUserPattern (const Vexla::ChosenUserPattern& chosen, const PresetQuestion& question)
 {
     const auto failed = [this]
     { showTimedStatus ("Status: Could not delete user pattern", trovik::theme::readableRed()); };
@@ -168,13 +186,13 @@ void VexlaAudioProcessorEditor::deleteUserPattern (const Vexla::ChosenUserPatter
     forgetMovedUserPatternIndices();
     processor.reloadPatternLibrary();
 
-    showPresetDialog (mode, currentLibraryPatternIndex(), headerNote);
+    showPresetDialog (question, currentLibraryPatternIndex());
     if (const auto index = categoryNamed (*presetSelectOverlay, chosen.section); index >= 0)
         presetSelectOverlay->setCategory (index);
     showTimedStatus ("Status: User pattern deleted - " + chosen.name, trovik::theme::readableGreen());
 }
 
-void VexlaAudioProcessorEditor::renameUserPatternFromBrowser (int libraryIndex, int mode, const juce::String& headerNote)
+void VexlaAudioProcessorEditor::renameUserPatternFromBrowser (int libraryIndex, const PresetQuestion& question)
 {
     const auto chosen = chosenUserPattern (processor.editEngine, libraryIndex);
     if (chainNameOverlay == nullptr || !chosen.has_value())
@@ -183,13 +201,13 @@ void VexlaAudioProcessorEditor::renameUserPatternFromBrowser (int libraryIndex, 
     juce::StringArray categories;
     for (const auto& category : collectUserPatternCategories (processor.editEngine, chosen->section))
         categories.add (category);
-    chainNameOverlay->onSubmitWithCategory = [this, chosen = *chosen, mode, headerNote] (const juce::String& newName, const juce::String& newCategory)
-    { renameUserPattern (chosen, newName, newCategory, mode, headerNote); };
+    chainNameOverlay->onSubmitWithCategory = [this, chosen = *chosen, question] (const juce::String& newName, const juce::String& newCategory)
+    { renameUserPattern (chosen, newName, newCategory, question); };
     chainNameOverlay->openWithCategory ("Rename User Pattern", "Rename", chosen->name, categories, chosen->section);
 }
 
 void VexlaAudioProcessorEditor::renameUserPattern (const Vexla::ChosenUserPattern& chosen, const juce::String& newName,
-                                                   const juce::String& newCategory, int mode, const juce::String& headerNote)
+                                                   const juce::String& newCategory, const PresetQuestion& question)
 {
     const auto failed = [this]
     { showTimedStatus ("Status: Could not rename user pattern", trovik::theme::readableRed()); };
@@ -225,7 +243,7 @@ void VexlaAudioProcessorEditor::renameUserPattern (const Vexla::ChosenUserPatter
     if (newIndex < 0)
         return failed();
 
-    showPresetDialog (mode, newIndex, headerNote);
+    showPresetDialog (question, newIndex);
     if (const auto index = categoryNamed (*presetSelectOverlay, toCategory); index >= 0)
         presetSelectOverlay->setCategory (index);
     showTimedStatus ("Status: User pattern renamed - " + toName, trovik::theme::readableGreen());

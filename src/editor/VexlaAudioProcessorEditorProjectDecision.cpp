@@ -15,6 +15,19 @@ juce::String nameOrFileName (const juce::String& name, const juce::File& file)
 }
 } // namespace
 
+std::function<bool()> VexlaAudioProcessorEditor::projectQuestionCheck()
+{
+    // The question is about the song as it is now: one installed from outside meanwhile would be
+    // saved as this project, or thrown away unseen.
+    return [this, installs = processor.stateRestoreCounter.load()]
+    {
+        if (processor.stateRestoreCounter.load() == installs)
+            return true;
+        showProjectStatus (songChangedStatus, trovik::theme::readablePeach(), true);
+        return false;
+    };
+}
+
 void VexlaAudioProcessorEditor::showProjectDirtyDecision (const juce::File& file)
 {
     const bool hasProject = currentProjectFile.existsAsFile();
@@ -26,15 +39,8 @@ void VexlaAudioProcessorEditor::showProjectDirtyDecision (const juce::File& file
     dialog.defaultName = hasProject ? projectName + " Copy" : juce::String ("Untitled Project");
     dialog.defaultDescription = currentProjectDescription;
 
-    // The question is about the song as it is now: one installed from outside meanwhile would be
-    // saved as this project, or thrown away unseen. A dropped answer closes the card.
-    const auto stillAsked = [this, installs = processor.stateRestoreCounter.load()]
-    {
-        if (processor.stateRestoreCounter.load() == installs)
-            return true;
-        showProjectStatus (songChangedStatus, trovik::theme::readablePeach(), true);
-        return false;
-    };
+    // A dropped answer closes the card.
+    const auto stillAsked = projectQuestionCheck();
 
     dialog.onDiscardAndLoad = [this, file, stillAsked]
     {

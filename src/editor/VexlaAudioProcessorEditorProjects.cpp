@@ -83,8 +83,11 @@ void VexlaAudioProcessorEditor::saveProjectFile (const juce::String& name, const
         // name is another project's, replaces that project.
         projectLibrary->showConfirmation (
             "Overwrite existing project \"" + ProjectFiles::readProjectName (target) + "\"?", "Overwrite",
-            [this, name, description, target]
-            { writeProjectFile (name, description, target, true); },
+            [this, name, description, target, stillAsked = projectQuestionCheck()]
+            {
+                if (stillAsked())
+                    writeProjectFile (name, description, target, true);
+            },
             false);
         return;
     }

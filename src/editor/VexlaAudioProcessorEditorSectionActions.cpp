@@ -18,17 +18,22 @@ std::function<bool()> VexlaAudioProcessorEditor::questionCheck (int section, int
 {
     auto& engine = processor.editEngine;
     const auto installs = processor.stateRestoreCounter.load();
-    const auto sectionAsked = SectionQuestion::about (section, sectionNamesOf (*engine.getSong()), installs);
+    const auto song = engine.getSong();
+    const auto sectionAsked = SectionQuestion::about (section, sectionNamesOf (*song), installs);
+    const auto chainAsked = SectionChainQuestion::about (section, chip == wholeChain ? sectionChainsOf (*song) : std::vector<SectionChain>(), installs);
     const auto chipAsked = ChipQuestion::about (chip, chip >= 0 ? engine.getCurrentSectionPatterns() : std::vector<Vexla::PatternData>(), installs);
 
-    return [this, sectionAsked, chipAsked, chip]
+    return [this, sectionAsked, chainAsked, chipAsked, chip]
     {
         auto& songEngine = processor.editEngine;
         const auto now = processor.stateRestoreCounter.load();
-        const bool sectionHolds = sectionAsked.stillHolds (sectionNamesOf (*songEngine.getSong()), now);
-        const bool stillCurrent = chip == noChip || songEngine.getCurrentSectionIndex() == sectionAsked.index;
+        const auto songNow = songEngine.getSong();
+        const bool sectionHolds = sectionAsked.stillHolds (sectionNamesOf (*songNow), now);
+        const bool chainHolds = chip != wholeChain || sectionChainStillHolds (chainAsked, *songNow, now, songEngine);
+        // Only a chip is known by its place in the current chain.
+        const bool stillCurrent = chip < 0 || songEngine.getCurrentSectionIndex() == sectionAsked.index;
         const bool chipHolds = chip < 0 || chipAsked.stillHolds (songEngine.getCurrentSectionPatterns(), now);
-        const bool holds = sectionHolds && stillCurrent && chipHolds;
+        const bool holds = sectionHolds && chainHolds && stillCurrent && chipHolds;
         if (!holds)
             showTimedStatus (songChangedStatus, trovik::theme::readablePeach());
         return holds;

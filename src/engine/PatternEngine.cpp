@@ -313,30 +313,57 @@ void PatternEngine::loadPatternLibrary()
     userPatternIndices = std::move (contents.userIndices);
 }
 
-std::vector<int> patternRowNotes (const Vexla::PatternData& pattern, int row, PatternEngine& engine)
+namespace
+{
+void sortUnique (std::vector<int>& notes)
+{
+    std::sort (notes.begin(), notes.end());
+    notes.erase (std::unique (notes.begin(), notes.end()), notes.end());
+}
+} // namespace
+
+std::vector<int> namedRowNotes (const Vexla::PatternData& pattern, int row)
 {
     const auto key = static_cast<Vexla::Instrument> (row);
     std::vector<int> notes;
 
     if (auto layers = pattern.noteLayers.find (key); layers != pattern.noteLayers.end() && !layers->second.empty())
-    {
         notes = layers->second;
-    }
     else if (auto mapping = pattern.noteMappings.find (key); mapping != pattern.noteMappings.end())
-    {
         notes = {mapping->second};
-    }
-    else
+
+    sortUnique (notes);
+    return notes;
+}
+
+std::vector<int> patternRowNotes (const Vexla::PatternData& pattern, int row, PatternEngine& engine)
+{
+    auto notes = namedRowNotes (pattern, row);
+    if (!notes.empty())
+        return notes;
+
     {
         const Lock hold (engine.lock);
         for (const auto& choice : DeviceProfiles::selectedProfileRow (engine.catalog, row))
             if (choice.isDefault)
                 notes.push_back (choice.note);
     }
-
-    std::sort (notes.begin(), notes.end());
-    notes.erase (std::unique (notes.begin(), notes.end()), notes.end());
+    sortUnique (notes);
     return notes;
+}
+
+PatternEngine::VariantNotes songNamedNotes (const SongMode::SectionedProject& song)
+{
+    PatternEngine::VariantNotes named;
+    for (const auto& section : song.sections)
+        for (const auto& pattern : section.sequence)
+            for (const auto row : Vexla::allInstruments)
+                if (const auto notes = namedRowNotes (pattern, (int)row); !notes.empty())
+                    named[(int)row].insert (named[(int)row].end(), notes.begin(), notes.end());
+
+    for (auto& [row, notes] : named)
+        sortUnique (notes);
+    return named;
 }
 
 bool patternRowNotesEqual (const Vexla::PatternData& a, const Vexla::PatternData& b, PatternEngine& engine)

@@ -321,9 +321,17 @@ private:
     bool installSong (const SongSnapshot& expected, SongMode::SectionedProject project);
 };
 
-/** The distinct notes, ascending, that a pattern's row sounds: its note layers, else its note
-    mapping, else the default sounds of the engine's selected profile (read under its lock). */
+/** The distinct notes, ascending, that a pattern names for a row: its note layers, else its note
+    mapping; none when it names neither. */
+std::vector<int> namedRowNotes (const Vexla::PatternData& pattern, int row);
+
+/** The distinct notes, ascending, that a pattern's row sounds: namedRowNotes, else the default
+    sounds of the engine's selected profile (read under its lock). */
 std::vector<int> patternRowNotes (const Vexla::PatternData& pattern, int row, PatternEngine& engine);
+
+/** Per row, every note that some chip of the song names for it (namedRowNotes), ascending; rows
+    that no chip names a note for are left out. */
+PatternEngine::VariantNotes songNamedNotes (const SongMode::SectionedProject& song);
 
 /** True when both patterns sound the same notes on every row. */
 bool patternRowNotesEqual (const Vexla::PatternData& a, const Vexla::PatternData& b, PatternEngine& engine);

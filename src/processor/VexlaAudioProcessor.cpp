@@ -161,6 +161,9 @@ bool VexlaAudioProcessor::setActiveOutputProfile (const juce::String& id, bool s
     {
         clearRowPreviews (editEngine);
         clearRowPreviews (audioEngine);
+        // As a restore does, whether a window is open or not: playback, the rows and an export
+        // then send the notes the chips name. Gathered outside the engines' locks.
+        learnActiveKitNotes (songNamedNotes (*editEngine.getSong()));
         return true;
     }
 

@@ -74,7 +74,8 @@ public:
     juce::VST3ClientExtensions* getVST3ClientExtensions();
     void setIHostApplication (Steinberg::FUnknown* host) override;
 
-    /** Makes an output profile current on both engines. False, with the selections as they
+    /** Makes an output profile current on both engines, and a factory one learns every note the
+        song's chips name that it lacks (learnActiveKitNotes). False, with the selections as they
         were, when either engine does not know the id. */
     bool setActiveOutputProfile (const juce::String& id, bool saveCurrentMasks, bool restoreSavedMasks);
 

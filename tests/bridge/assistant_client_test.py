@@ -553,7 +553,20 @@ class OutputProfileOperations(BridgeClientTest):
         listed = self.succeeds("vexla_list_output_profiles", False)
         self.assertEqual(listed["activeProfileId"], "multi_channel")
         self.assertEqual([p["profileId"] for p in listed["profiles"]], [p["profileId"] for p in profiles])
-        self.assertEqual([p["revision"] for p in listed["profiles"]], [p["revision"] for p in profiles])
+        # The replacement, a factory kit, learned the notes that the song's chips name and it
+        # lacked, as a restore teaches them; every other entry is as it was.
+        self.assertEqual([p["revision"] for p in listed["profiles"] if p["profileId"] != "multi_channel"],
+                         [p["revision"] for p in profiles if p["profileId"] != "multi_channel"])
+        before = next(p for p in profiles if p["profileId"] == "multi_channel")["profile"]["instruments"]
+        after = next(p for p in listed["profiles"] if p["profileId"] == "multi_channel")["profile"]["instruments"]
+        self.assertEqual(list(after.keys()), list(before.keys()))
+        learned = 0
+        for code, row in after.items():
+            kept = len(before[code]["notes"])
+            self.assertEqual((row["notes"][:kept], row["labels"][:kept]), (before[code]["notes"], before[code]["labels"]))
+            self.assertEqual(row["labels"][kept:], ["Saved MIDI %d" % note for note in row["notes"][kept:]])
+            learned += len(row["notes"]) - kept
+        self.assertGreater(learned, 0)
 
         self.assertRefused(self.instance.ask("vexla_list_output_profiles"),
                            "INVALID_REQUEST", "This operation requires a payload object")

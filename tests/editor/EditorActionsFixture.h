@@ -8,6 +8,7 @@
 #include "editor/VexlaAudioProcessorEditor.h"
 #include "engine/InitPattern.h"
 #include "processor/OutsideSongInstalls.h"
+#include "support/MessageLoop.h"
 #include "support/ReturningUser.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,25 @@ struct EditorActionsTestAccess
     static void saveChipPattern (Editor& e, int chip, const juce::String& name, const juce::String& category)
     {
         e.saveChipPattern (chip, name, category);
+    }
+    /** Sets a step as the grid does and reports the edit. */
+    static void editStep (Editor& e, int row, int step, int velocity)
+    {
+        e.processor.editEngine.setStepVelocity (row, step, velocity);
+        e.handlePatternEdit (true);
+    }
+    static void showRecentPatterns (Editor& e) { e.showPresetHistory(); }
+    /** Picks the recent list's first entry with the keys, and waits until the menu has answered. */
+    static void chooseFirstRecentPattern (Editor& e)
+    {
+        auto& host = e.contentWrapper.popupHost;
+        ASSERT_EQ (host.getNumChildComponents(), 1) << "the recent list is open";
+        auto& menu = *host.getChildComponent (0);
+        menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (vexla::test::runMessageLoopUntil ([&e]
+                                                       { return !e.presetHistoryMenu.isOpen(); },
+                                                       2000));
     }
 };
 

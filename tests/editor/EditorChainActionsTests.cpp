@@ -1,7 +1,11 @@
+#include "editing/SongComparison.h"
 #include "editor/EditorActionsFixture.h"
 #include "engine/PatternLibrary.h"
+#include "processor/SectionParameter.h"
+#include "trovik/ui/SettingsStore.h"
 #include "trovik/ui/ThemeColours.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -239,49 +243,181 @@ TEST_F (EditorChainActions, DeleteAllOnlyOpensTheChooser)
     EXPECT_EQ (undoSteps(), 0u);
 }
 
-TEST_F (EditorChainActions, APatternLoadedAfterAnOutsideChangeIsDropped)
+TEST_F (EditorChainActions, APatternChosenAfterItsSubjectChangedIsDropped)
 {
     using Step = std::function<void()>;
     struct Case
     {
         const char* what;
-        Step openChooser, changeFromOutside;
+        Step openChooser, change, choose;
     };
     const Step deleteAll = [this]
     { Access::row (*editor).onDeleteAll(); };
+    const Step addSlot = [this]
+    { Access::row (*editor).onAddPattern(); };
+    const Step replaceChip = [this]
+    { Access::row (*editor).onReplaceChip (0); };
+    const Step recentList = [this]
+    {
+        {
+            const juce::ScopedLock selection (processor->selectionLock);
+            processor->recentPresets = {5};
+        }
+        Access::showRecentPatterns (*editor);
+    };
     const Step assistantReplacesSong = [this]
     { installFromAssistant (songOf (3, 0)); };
+    const Step changeFirstSection = [this]
+    {
+        processor->editEngine.updateSong ([] (SongMode::SectionedProject& changed)
+                                          { changed.sections[0].sequence.push_back (chipPattern ("Added")); return true; });
+    };
+    const Step pick = [this]
+    { Access::browser (*editor).loadButton.onClick(); };
+    const Step pickRecent = [this]
+    { Access::chooseFirstRecentPattern (*editor); };
+    // The user pattern is the library's last entry; renaming or deleting it reopens the chooser.
+    const Step renameThenPick = [this, pick]
+    {
+        Access::browser (*editor).onRenameUserPattern ((int)processor->editEngine.library.size() - 1);
+        Access::nameOverlay (*editor).onSubmitWithCategory ("Renamed", "User");
+        ASSERT_TRUE (Access::browser (*editor).isVisible());
+        pick();
+    };
+    const Step deleteThenPick = [this, pick]
+    {
+        Access::browser (*editor).onDeleteUserPattern ((int)processor->editEngine.library.size() - 1);
+        Access::confirmation (*editor).confirmButton.onClick();
+        ASSERT_TRUE (Access::browser (*editor).isVisible());
+        pick();
+    };
     const Case cases[] = {
         {"Delete All, the assistant switching the section", deleteAll, [this]
-         { installFromAssistant (songOf (2, 1)); }},
-        {"Delete All, another instance selecting a section", deleteAll, [this]
-         { processor->applySharedSectionSelection (1, false); }},
+         { installFromAssistant (songOf (2, 1)); },
+         pick},
         {"Delete All, a host restore", deleteAll, [this]
-         { restoreHostState (songOf (2, 1)); }},
-        {"the add slot's chooser", [this]
-         { Access::row (*editor).onAddPattern(); },
-         assistantReplacesSong},
-        {"Replace on a chip", [this]
-         { Access::row (*editor).onReplaceChip (0); },
-         assistantReplacesSong},
+         { restoreHostState (songOf (2, 1)); },
+         pick},
+        {"Delete All, its section's chain changed", deleteAll, changeFirstSection, pick},
+        {"the add slot's chooser", addSlot, assistantReplacesSong, pick},
+        {"the add slot's chooser, its section's chain changed", addSlot, changeFirstSection, pick},
+        {"Replace on a chip", replaceChip, assistantReplacesSong, pick},
+        {"Replace on a chip, another instance selecting a section", replaceChip, [this]
+         { processor->applySharedSectionSelection (1, false); },
+         pick},
+        {"Replace on a chip, reopened by renaming a user pattern", replaceChip, assistantReplacesSong, renameThenPick},
+        {"Delete All, reopened by deleting a user pattern", deleteAll, assistantReplacesSong, deleteThenPick},
+        {"the recent list", recentList, assistantReplacesSong, pickRecent},
+        {"the recent list, its section's chain changed", recentList, changeFirstSection, pickRecent},
     };
 
+    auto userPattern = chipPattern ("Mine", 1, "User");
+    userPattern.instruments[Vexla::BD] = "x...x...x...x...";
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        ASSERT_TRUE (Vexla::writeUserPatterns ({userPattern}));
         start (songOf (2, 0));
         c.openChooser();
-        ASSERT_TRUE (Access::browser (*editor).isVisible());
-        c.changeFromOutside();
+        c.change();
         const auto changed = processor->editEngine.getSong();
 
-        Access::browser (*editor).loadButton.onClick();
+        c.choose();
 
         EXPECT_FALSE (Access::browser (*editor).isVisible());
         EXPECT_EQ (processor->editEngine.getSong(), changed) << "the song is left as the change left it";
         EXPECT_EQ (statusText(), "Status: The song changed; nothing was done");
         EXPECT_EQ (statusColour(), trovik::theme::readablePeach());
     }
+    Vexla::userPatternsFile().deleteFile();
+}
+
+TEST_F (EditorChainActions, APatternChosenWhilePlaybackMovesOnGoesToTheSectionItWasChosenFor)
+{
+    using Step = std::function<void()>;
+    const auto hostPlays = [this] (int section, int chip)
+    {
+        processor->hostPlaying = true;
+        processor->loadedSectionIndex = section;
+        processor->loadedPatternIndex = chip;
+        Access::tick (*editor);
+    };
+    const std::pair<const char*, Step> moves[] = {
+        {"Auto-Advance playing the second section", [hostPlays]
+         { hostPlays (1, 0); }},
+        // Leaving a chip writes the pending edit back into it, its sounds spelt out: it still plays the same.
+        {"Auto-Advance playing the section's next chip, then the second section", [hostPlays]
+         {
+             hostPlays (0, 1);
+             hostPlays (1, 0);
+         }},
+        {"another instance selecting the second section", [this]
+         { processor->applySharedSectionSelection (1, true); }},
+    };
+    struct Case
+    {
+        const char* what;
+        Step openChooser, choose;
+        std::vector<std::string> chain; ///< the first section's chain after the choice
+    };
+    const Case cases[] = {
+        {"Delete All", [this]
+         { Access::row (*editor).onDeleteAll(); },
+         [this]
+         { Access::browser (*editor).onPatternChosen (5); },
+         {"library 5"}},
+        {"the add slot's chooser", [this]
+         { Access::row (*editor).onAddPattern(); },
+         [this]
+         { Access::browser (*editor).onPatternChosen (5); },
+         {"Beat", "Fill", "library 5"}},
+        {"the recent list", [this]
+         {
+             {
+                 const juce::ScopedLock selection (processor->selectionLock);
+                 processor->recentPresets = {5};
+             }
+             Access::showRecentPatterns (*editor); },
+         [this]
+         { Access::chooseFirstRecentPattern (*editor); },
+         {"Beat", "Fill", "library 5"}},
+    };
+
+    auto initial = songOf (2, 0);
+    for (auto& section : initial.sections)
+        section.sequence.front().instruments[Vexla::BD] = "x...x...x...x...";
+    initial.sections[0].sequence.front().name = "Beat";
+    initial.sections[0].sequence.push_back (initial.sections[0].sequence.front());
+    initial.sections[0].sequence.back().name = "Fill";
+
+    for (const auto& [how, move] : moves)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (how) + ", " + c.what);
+            start (initial);
+            processor->sectionParameter->setValueNotifyingHost (1.0f); // "Auto-Advance"
+            Access::editStep (*editor, Vexla::SN, 4, 100);
+            ASSERT_TRUE (editPending());
+            const auto second = song().sections[1].sequence;
+            c.openChooser();
+
+            move();
+            ASSERT_EQ (processor->editEngine.getCurrentSectionIndex(), 1);
+            const auto undoBefore = undoSteps();
+            c.choose();
+
+            auto expected = c.chain;
+            std::replace (expected.begin(), expected.end(), std::string ("library 5"), processor->editEngine.library.at (5).name);
+            EXPECT_EQ (chainNames (0), expected) << "the section it was chosen for";
+            EXPECT_TRUE (chainsEquivalent (song().sections[1].sequence, second, processor->editEngine)) << "the section playback moved to is left alone";
+            EXPECT_EQ (processor->editEngine.getCurrentSectionIndex(), 1) << "the current section stays where it moved";
+            EXPECT_NE (statusText(), "Status: The song changed; nothing was done");
+            EXPECT_TRUE (editPending());
+            EXPECT_EQ (undoSteps(), undoBefore + 1);
+
+            Access::undoLastStep (*editor);
+            EXPECT_EQ (chainNames (0), std::vector<std::string> ({"Beat", "Fill"})) << "one undo step takes the choice back";
+        }
 }
 
 TEST_F (EditorChainActions, RenamingAChipTrimsTheNameAndIgnoresABlankOne)
@@ -391,5 +527,49 @@ TEST_F (EditorChipSave, BlankNamesAndUnusableFilesAreReportedAndLeaveTheDiskAlon
         EXPECT_EQ (file.isDirectory(), wasFolder) << c.what;
         EXPECT_EQ (file.existsAsFile() ? file.loadFileAsString() : juce::String(), before) << c.what;
     }
+}
+
+/** Renders the window after a pick that playback's move did not stop and after one that an
+    outside change dropped, in the dark and light themes, when VEXLA_EDITOR_PNG_DIR names a folder. */
+TEST_F (EditorChainActions, RendersPicksWhilePlaybackMovesOnForLooking)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("VEXLA_EDITOR_PNG_DIR", {});
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VEXLA_EDITOR_PNG_DIR to render";
+
+    const auto render = [this, &dir] (const juce::String& name)
+    {
+        const auto file = juce::File (dir).getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds()), out);
+    };
+    for (const auto* mode : {"dark", "light"})
+    {
+        trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", mode);
+        start (songOf (3, 0));
+        editor->setSize (960, 518);
+        processor->sectionParameter->setValueNotifyingHost (1.0f); // "Auto-Advance"
+        Access::row (*editor).onDeleteAll();
+        processor->hostPlaying = true;
+        processor->loadedSectionIndex = 1;
+        processor->loadedPatternIndex = 0;
+        Access::tick (*editor);
+        // As the browser's Load button does.
+        Access::browser (*editor).setVisible (false);
+        Access::browser (*editor).onPatternChosen (5);
+        Access::tick (*editor);
+        render (juce::String ("chooser-landed-") + mode);
+
+        {
+            const juce::ScopedLock selection (processor->selectionLock);
+            processor->recentPresets = {5};
+        }
+        Access::showRecentPatterns (*editor);
+        installFromAssistant (songOf (2, 0));
+        Access::chooseFirstRecentPattern (*editor);
+        render (juce::String ("recent-dropped-") + mode);
+    }
+    trovik::SettingsStore ("TROVIK/Vexla").setProperty ("ui", "themeMode", "dark");
 }
 } // namespace

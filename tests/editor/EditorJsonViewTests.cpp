@@ -3,8 +3,10 @@
 #include "editor/EditorTimerTestAccess.h"
 #include "library/SongJsonOverlayTestAccess.h"
 #include "processor/OutsideSongInstalls.h"
+#include "processor/SectionParameter.h"
 
 #include "bridge/PortableProject.h"
+#include "editing/SongComparison.h"
 #include "engine/SongJson.h"
 #include "trovik/ui/SettingsStore.h"
 #include "trovik/ui/ThemeColours.h"
@@ -85,6 +87,17 @@ struct JsonViewEditor : vexla::test::SongEditor
     SongMode::SectionedProject held;
 };
 
+/** A refused apply: the message under the text in red, the view open with the text as it was,
+    and the song left as it was. */
+void expectRefused (JsonViewEditor& f, const juce::String& message, const juce::String& text, const PatternEngine::SongSnapshot& song)
+{
+    EXPECT_EQ (View::errorLabel (f.view()).getText(), message);
+    EXPECT_EQ (View::field (f.view()).findColour (juce::TextEditor::outlineColourId), trovik::theme::readableRed());
+    EXPECT_TRUE (f.view().isVisible());
+    EXPECT_EQ (View::field (f.view()).getText(), text);
+    EXPECT_EQ (f.engine().getSong(), song) << "nothing is written";
+}
+
 TEST (EditorJsonView, OpensOnTheSongAndApplyingItAtOnceIsOneUnsavedUndoStep)
 {
     JsonViewEditor f;
@@ -145,12 +158,8 @@ TEST (EditorJsonView, RefusedTextLeavesTheSongTheTextAndTheViewAsTheyWere)
         View::field (f.view()).setMultiLine (true, false);
         View::field (f.view()).setText (text, false);
         f.view().applyJson();
-        const auto shown = text.substring (0, 40);
-        EXPECT_EQ (View::errorLabel (f.view()).getText(), message) << shown;
-        EXPECT_EQ (View::field (f.view()).findColour (juce::TextEditor::outlineColourId), trovik::theme::readableRed()) << shown;
-        EXPECT_TRUE (f.view().isVisible()) << shown;
-        EXPECT_EQ (View::field (f.view()).getText(), text) << shown;
-        EXPECT_EQ (f.engine().getSong(), before) << shown;
+        SCOPED_TRACE (text.substring (0, 40));
+        expectRefused (f, message, text, before);
     }
     EXPECT_FALSE (f.pending());
 }
@@ -184,16 +193,101 @@ TEST (EditorJsonView, AViewOpenedBeforeAnOutsideInstallAppliesNothingAndKeepsIts
             const auto installed = f.engine().getSong();
             f.view().applyJson();
 
-            EXPECT_EQ (View::errorLabel (f.view()).getText(), "Cannot apply: The song changed from outside since this view opened; open it again");
-            EXPECT_EQ (View::field (f.view()).findColour (juce::TextEditor::outlineColourId), trovik::theme::readableRed());
-            EXPECT_TRUE (f.view().isVisible());
-            EXPECT_EQ (View::field (f.view()).getText(), text);
-            EXPECT_EQ (f.engine().getSong(), installed);
+            expectRefused (f, "Cannot apply: The song changed from outside since this view opened; open it again", text, installed);
 
             // Opened again on the installed song, the view applies.
             openWithText();
             f.view().applyJson();
             EXPECT_FALSE (f.view().isVisible()) << View::errorLabel (f.view()).getText();
+        }
+}
+
+TEST (EditorJsonView, AChainOrPatternGoesToTheSectionTheViewOpenedOnWhilePlaybackMovesOn)
+{
+    using Move = std::function<void (JsonViewEditor&)>;
+    const std::pair<const char*, Move> moves[] = {
+        {"Auto-Advance playing the first section", [] (JsonViewEditor& f)
+         {
+             f.processor->hostPlaying = true;
+             f.processor->loadedSectionIndex = 0;
+             f.processor->loadedPatternIndex = 1;
+             EditorTimerTestAccess::tick (*f.editor);
+         }},
+        {"another instance selecting the first section", [] (JsonViewEditor& f)
+         {
+             f.processor->applySharedSectionSelection (0, false);
+             EditorTimerTestAccess::tick (*f.editor);
+         }},
+    };
+    struct Text
+    {
+        const char* what;
+        juce::String text;
+        const char* sectionName;
+        const char* chain;
+    };
+    const Text texts[] = {
+        {"a named chain", R"({"section": "Bridge", "sequence": [{"name": "A3"}, {"name": "B3"}]})", "Bridge", "/A3,/B3"},
+        {"a pattern", R"({"name": "Beat", "instruments": {"BD": "x-x-x-x-x-x-x-x-"}})", "Chorus", "/Beat"},
+    };
+
+    for (const auto& [how, move] : moves)
+        for (const auto& t : texts)
+        {
+            SCOPED_TRACE (juce::String (how) + ", " + t.what);
+            JsonViewEditor f;
+            f.processor->sectionParameter->setValueNotifyingHost (1.0f); // "Auto-Advance"
+            f.setStep (Vexla::SN, 4, 100);
+            const auto verse = f.song().sections[0];
+            Access::openProjectJson (*f.editor);
+            View::field (f.view()).setText (t.text, false);
+
+            move (f);
+            ASSERT_EQ (f.engine().getCurrentSectionIndex(), 0);
+            f.view().applyJson();
+
+            EXPECT_FALSE (f.view().isVisible()) << View::errorLabel (f.view()).getText();
+            EXPECT_EQ (Pending::status (*f.editor).getText(), "Status: JSON applied");
+            const auto song = f.song();
+            EXPECT_EQ (song.sections[1].name, t.sectionName);
+            EXPECT_EQ (patternNames (song.sections[1].sequence), t.chain) << "the section the view was opened on";
+            EXPECT_EQ (song.sections[0].name, verse.name);
+            EXPECT_TRUE (chainsEquivalent (song.sections[0].sequence, verse.sequence, f.engine())) << "the section playback moved to is left alone";
+            EXPECT_EQ (f.engine().getCurrentSectionIndex(), 0) << "the current section stays where it moved";
+            EXPECT_FALSE (f.pending());
+        }
+}
+
+TEST (EditorJsonView, AChainOrPatternForASectionThatChangedIsRefusedAndKeepsItsText)
+{
+    const std::pair<const char*, juce::String> texts[] = {
+        {"a chain", R"({"sequence": [{"name": "A3"}, {"name": "B3"}]})"},
+        {"a pattern", R"({"name": "Beat", "instruments": {"BD": "x-x-x-x-x-x-x-x-"}})"},
+    };
+    using Change = std::function<void (SongMode::SectionedProject&)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"its chain", [] (SongMode::SectionedProject& song)
+         { song.sections[1].sequence.pop_back(); }},
+        {"its name", [] (SongMode::SectionedProject& song)
+         { song.sections[1].name = "Renamed"; }},
+        {"the section itself", [] (SongMode::SectionedProject& song)
+         { song.sections.erase (song.sections.begin() + 1); }},
+    };
+
+    for (const auto& [what, text] : texts)
+        for (const auto& [changed, change] : changes)
+        {
+            SCOPED_TRACE (juce::String (what) + ", " + changed);
+            JsonViewEditor f;
+            Access::openProjectJson (*f.editor);
+            View::field (f.view()).setText (text, false);
+            f.engine().updateSong ([&change] (SongMode::SectionedProject& song)
+                                   { change (song); song.activeSectionIndex = 0; return true; });
+            const auto before = f.engine().getSong();
+
+            f.view().applyJson();
+
+            expectRefused (f, "Cannot apply: The section this view opened on changed; open it again", text, before);
         }
 }
 
@@ -281,6 +375,14 @@ TEST (EditorJsonView, RendersARefusedApplyInBothThemes)
          {
              Access::openProjectJson (*f.editor);
              vexla::test::installFromAssistant (*f.processor, vexla::test::twoSectionSong());
+             f.view().applyJson();
+         }},
+        {"json-section-changed-", [] (JsonViewEditor& f)
+         {
+             Access::openProjectJson (*f.editor);
+             View::field (f.view()).setText (R"({"section": "Bridge", "sequence": [{"name": "A3"}]})", false);
+             f.engine().updateSong ([] (SongMode::SectionedProject& song)
+                                    { song.sections[1].name = "Renamed"; return true; });
              f.view().applyJson();
          }},
     };

@@ -772,40 +772,60 @@ SongMode::SectionedProject assistantIdea()
     return song;
 }
 
-TEST (EditorProjects, TheUnsavedProjectQuestionAnsweredAfterAnOutsideInstallDoesNothing)
+TEST (EditorProjects, AProjectQuestionAnsweredAfterAnOutsideInstallDoesNothing)
 {
-    using Answer = std::function<void (ChangedSongWithAProjectToLoad&)>;
-    const std::pair<const char*, Answer> answers[] = {
-        {"Save & Load", [] (ChangedSongWithAProjectToLoad& p)
+    using Step = std::function<void (ChangedSongWithAProjectToLoad&)>;
+    struct Question
+    {
+        const char* what;
+        Step ask, answer;
+    };
+    // The unsaved-project question is open already, on loading another project.
+    const Step askedOnLoad = [] (ChangedSongWithAProjectToLoad&) {};
+    const Question questions[] = {
+        {"Save & Load", askedOnLoad, [] (ChangedSongWithAProjectToLoad& p)
          { p.click (p.dialog.saveAndLoadButton); }},
-        {"Save Copy & Load", [] (ChangedSongWithAProjectToLoad& p)
+        {"Save Copy & Load", askedOnLoad, [] (ChangedSongWithAProjectToLoad& p)
          {
              p.click (p.dialog.saveAsButton);
              p.dialog.nameEditor.setText ("Copy");
              p.click (p.dialog.saveCopyAndLoadButton);
          }},
-        {"Discard & Load", [] (ChangedSongWithAProjectToLoad& p)
+        {"Discard & Load", askedOnLoad, [] (ChangedSongWithAProjectToLoad& p)
          { p.click (p.dialog.discardAndLoadButton); }},
+        {"Overwrite", [] (ChangedSongWithAProjectToLoad& p)
+         {
+             p.click (p.dialog.cancelButton);
+             Access::saveAs (p.editor, "R A", "");
+             ASSERT_EQ (LibraryAccess::confirmMessage (p.library).getText(), "Overwrite existing project \"R A\"?"); },
+         [] (ChangedSongWithAProjectToLoad& p)
+         { p.click (LibraryAccess::button (p.library, "Overwrite")); }},
     };
 
     for (const auto& [way, install] : vexla::test::outsideInstalls)
-        for (const auto& [answerName, answer] : answers)
+        for (const auto& q : questions)
         {
-            SCOPED_TRACE (juce::String (way) + ", " + answerName);
+            SCOPED_TRACE (juce::String (way) + ", " + q.what);
             ChangedSongWithAProjectToLoad p ("R A");
             ASSERT_TRUE (p.dialog.isVisible());
             ASSERT_EQ (p.dialog.messageLabel.getText(), "Save changes to \"R A\" before loading another project?");
-            const auto savedA = projects().getChildFile ("R A.json").loadFileAsString();
+            const auto fileA = projects().getChildFile ("R A.json");
+            const auto savedA = fileA.loadFileAsString();
+            q.ask (p);
 
             install (p.processor, assistantIdea());
             Access::tick (p.editor);
             const auto installed = p.processor.editEngine.getSong();
-            answer (p);
+            const auto openAfterInstall = Access::currentFile (p.editor);
+            EXPECT_EQ (openAfterInstall, install == vexla::test::restoreSong ? juce::File() : fileA) << "a host restore ends the open project";
+            q.answer (p);
 
             EXPECT_FALSE (p.dialog.isVisible());
+            EXPECT_FALSE (LibraryAccess::confirming (p.library));
             EXPECT_EQ (p.processor.editEngine.getSong(), installed) << "neither loaded nor replaced";
-            EXPECT_EQ (projects().getChildFile ("R A.json").loadFileAsString(), savedA);
+            EXPECT_EQ (fileA.loadFileAsString(), savedA);
             EXPECT_FALSE (projects().getChildFile ("Copy.json").exists());
+            EXPECT_EQ (Access::currentFile (p.editor), openAfterInstall) << "the session stays as the install left it";
             EXPECT_EQ (p.status(), "Status: The song changed; nothing was done");
             EXPECT_EQ (p.statusColour(), theme::readablePeach());
             EXPECT_TRUE (p.library.isVisible());
@@ -1122,6 +1142,13 @@ TEST (EditorProjects, RendersTheLibraryForLooking)
         p.dialog.cancelButton.triggerClick();
         settle();
         render ("cancelled");
+        // Overwrite answered after the assistant replaced the song.
+        Access::saveAs (p.editor, "song 2", "");
+        vexla::test::installFromAssistant (p.processor, assistantIdea());
+        Access::tick (p.editor);
+        LibraryAccess::button (p.library, "Overwrite").triggerClick();
+        settle();
+        render ("overwrite-dropped");
     }
 }
 } // namespace

@@ -24,7 +24,7 @@ struct EditorPresetsTestAccess
     /** Asks to delete, then answers the question with its confirm button. */
     static void confirmDelete (Editor& e, int index)
     {
-        e.confirmDeleteUserPatternFromBrowser (index, -1, {});
+        e.confirmDeleteUserPatternFromBrowser (index, e.askForPreset (Editor::addToChainMode, {}));
         if (e.confirmationOverlay != nullptr && e.confirmationOverlay->isVisible())
             e.confirmationOverlay->confirmButton.onClick();
     }
@@ -32,15 +32,16 @@ struct EditorPresetsTestAccess
     static void rename (Editor& e, int index, const juce::String& newName, const juce::String& newCategory)
     {
         e.chainNameOverlay->onSubmitWithCategory = nullptr;
-        e.renameUserPatternFromBrowser (index, -1, {});
+        e.renameUserPatternFromBrowser (index, e.askForPreset (Editor::addToChainMode, {}));
         if (e.chainNameOverlay->onSubmitWithCategory != nullptr)
             e.chainNameOverlay->onSubmitWithCategory (newName, newCategory);
     }
     static void saveChip (Editor& e, int chip, const juce::String& name, const juce::String& category) { e.saveChipPattern (chip, name, category); }
-    static void apply (Editor& e, int libraryIndex, int mode) { e.applyPresetChoice (libraryIndex, mode); }
+    /** Applies the choice as a chooser of that mode opened now would. */
+    static void apply (Editor& e, int libraryIndex, int mode) { e.applyPresetChoice (libraryIndex, mode, e.askForPreset (mode, {}).target); }
     static juce::Colour statusColour (Editor& e) { return e.statusLabel.findColour (juce::Label::textColourId); }
     static void revert (Editor& e) { e.revertSectionButton(); }
-    static void applyRecent (Editor& e, int menuResult) { e.applyRecentPresetChoice (menuResult); }
+    static void applyRecent (Editor& e, int menuResult) { e.applyRecentPresetChoice (menuResult, e.askForPreset (Editor::addToChainMode, {})); }
     static SongRowComponent& row (Editor& e) { return *e.songRow; }
     static UndoHistory& history (Editor& e) { return e.undoHistory; }
     static PatternUndoSnapshot capture (Editor& e) { return e.captureUndoSnapshot(); }

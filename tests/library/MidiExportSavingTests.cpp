@@ -10,7 +10,7 @@ using trovik::MidiFileSaveController;
 TEST (MidiExportSaving, TheBuiltFileGoesToTheDialogUnderThePatternLabel)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto built = home.getChildFile ("export/Verse - Kick Drum.mid");
+    const auto built = home.getChildFile ("export/Verse 1.2 - Kick Drum.mid");
     ASSERT_TRUE (built.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (built.replaceWithText ("MThd"));
 
@@ -21,7 +21,7 @@ TEST (MidiExportSaving, TheBuiltFileGoesToTheDialogUnderThePatternLabel)
     MidiFileSaveController::FileCallback answer;
     backend.choosePresentedFile = [&] (juce::Component&, const juce::File& initial, const MidiFileSaveController::Presentation& p, MidiFileSaveController::FileCallback callback)
     {
-        EXPECT_EQ (initial, home.getChildFile ("Vexla-Verse - Kick Drum.mid"));
+        EXPECT_EQ (initial, home.getChildFile ("Vexla-Verse 1.2 - Kick Drum.mid")) << "the whole section name, dots too";
         shown = p;
         answer = std::move (callback);
     };

@@ -2,6 +2,7 @@
 #include "editor/EditorTimerTestAccess.h"
 #include "library/MidiExportTrack.h"
 #include "processor/OutputProfileOperations.h"
+#include "processor/SectionParameter.h"
 #include "profile_editor/KitOverlayTestAccess.h"
 #include "profile_editor/KitProfileSaving.h"
 #include "profiles/ProfileStore.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -99,6 +102,8 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
         kitWindow,
         assistant,
         assistantWhileClosed,
+        assistantWithNoWindow,
+        switchWithNoWindow,
         newKit,
         savedActiveKit,
         restore
@@ -123,6 +128,9 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
         {"assistant while the window is closed, factory kit", Path::assistantWhileClosed, "gm_standard", 60},
         {"assistant while the window is closed, factory kit without the note", Path::assistantWhileClosed, "tr8s", 60},
         {"assistant while the window is closed, user kit without the note", Path::assistantWhileClosed, "user_toms", 43},
+        {"assistant, played before any window opens, factory kit without the note", Path::assistantWithNoWindow, "tr8s", 60},
+        {"assistant, played before any window opens, user kit without the note", Path::assistantWithNoWindow, "user_toms", 43},
+        {"a switch played before any window opens, factory kit without the note", Path::switchWithNoWindow, "tr8s", 60},
         {"new kit with the note", Path::newKit, "", 60},
         {"new kit without the note", Path::newKit, "", 43},
         {"the active user kit saved with the note", Path::savedActiveKit, "user_toms", 60},
@@ -155,6 +163,8 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
             processor.audioEngine.reloadProfilesIfChanged();
         }
 
+        /** What playback and an export sent before any window opened on the new kit. */
+        std::optional<std::pair<std::set<int>, std::set<int>>> sentWithNoWindow;
         switch (c.path)
         {
             case Path::kitWindow:
@@ -166,6 +176,17 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
             case Path::assistantWhileClosed:
                 s.editor.reset();
                 activateThroughAssistant (processor, kitId);
+                s.editor = std::make_unique<VexlaAudioProcessorEditor> (vexla::test::returningUser (processor));
+                s.editor->setSize (960, 518);
+                break;
+            case Path::assistantWithNoWindow:
+            case Path::switchWithNoWindow:
+                s.editor.reset();
+                if (c.path == Path::assistantWithNoWindow)
+                    activateThroughAssistant (processor, kitId);
+                else
+                    ASSERT_TRUE (processor.setActiveOutputProfile (kitId, false, false));
+                sentWithNoWindow = {playedNotes (processor), exportedNotes (s.engine(), Vexla::D1)};
                 s.editor = std::make_unique<VexlaAudioProcessorEditor> (vexla::test::returningUser (processor));
                 s.editor->setSize (960, 518);
                 break;
@@ -205,6 +226,11 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
         EXPECT_EQ (shown, c.rowNote);
         EXPECT_EQ (exportedNotes (s.engine(), Vexla::D1), std::set<int> ({shown})) << "the row shows what the export sends";
         EXPECT_EQ (playedNotes (processor), std::set<int> ({shown})) << "the row shows what playback sends";
+        if (sentWithNoWindow.has_value())
+        {
+            EXPECT_EQ (sentWithNoWindow->first, std::set<int> ({shown})) << "playback before a window opened";
+            EXPECT_EQ (sentWithNoWindow->second, std::set<int> ({shown})) << "an export before a window opened";
+        }
 
         s.setStep (Vexla::SN, 4, 100);
         const auto edited = s.engine().getCurrentSectionPatterns().at (0);
@@ -226,4 +252,35 @@ TEST (KitLoadInEditor, AfterEveryKitSwitchTheRowsShowWhatPlaysAndAnEditElsewhere
         if (const auto active = selectedProfileIdOf (s.engine()); active.startsWith ("user_"))
             s.engine().deleteUserProfile (active, DeviceProfiles::storedProfileRevision (active));
     }
+}
+
+TEST (KitLoadInEditor, AKitSwitchTeachesTheNotesOfEveryChipOfTheSong)
+{
+    // Each section's chip names a note on the drum row that "Roland TR-8S" lacks.
+    SongMode::SectionedProject song;
+    for (const auto& [name, note] : {std::pair ("Verse", 60), std::pair ("Chorus", 62)})
+    {
+        auto pattern = vexla::test::kickPattern (std::string (name) + " toms", "");
+        pattern.instruments.clear();
+        pattern.instruments[Vexla::D1] = "x.x.x.x.x.x.x.x.";
+        pattern.noteMappings[Vexla::D1] = note;
+        SongMode::Section section;
+        section.name = name;
+        section.sequence = {pattern};
+        song.sections.push_back (section);
+    }
+    vexla::test::SongEditor s (song);
+    auto& processor = *s.processor;
+
+    chooseInKitWindow (*s.editor, "tr8s");
+    EditorTimerTestAccess::tick (*s.editor);
+    processor.sectionParameter->setValueNotifyingHost (1.0f); // "Auto-Advance": both sections play
+
+    std::set<int> notes;
+    vexla::test::BlockDriver driver (processor, 44100.0, 512);
+    driver.play (0.0, 4 * 44100, 512);
+    for (const auto& e : driver.events)
+        if (vexla::test::isNoteOn (e))
+            notes.insert (e.data1);
+    EXPECT_EQ (notes, std::set<int> ({60, 62})) << "the section that was not in the window plays its note too";
 }

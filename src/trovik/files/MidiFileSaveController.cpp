@@ -13,10 +13,21 @@ const juce::String directoryError ("The destination is a directory.");
 
 bool isEmptyFile (const juce::File& file) { return file == juce::File(); }
 
+const juce::String midExtension (".mid");
+
 // withFileExtension would read a name starting with "~" as a home folder.
 juce::File withMidExtension (const juce::File& file)
 {
-    return files::directChild (file.getParentDirectory(), file.getFileNameWithoutExtension() + ".mid");
+    return files::directChild (file.getParentDirectory(), file.getFileNameWithoutExtension() + midExtension);
+}
+
+/** The suggested name as a legal file name ending in ".mid": all of it is kept, dots too, and it
+    is cut only where the file name would pass the byte limit. */
+juce::String suggestedFileName (const juce::String& suggestedName)
+{
+    const auto name = suggestedName.endsWithIgnoreCase (midExtension) ? suggestedName.dropLastCharacters (midExtension.length()) : suggestedName;
+    const auto stem = files::legalFileStem (name, midExtension);
+    return (stem.isNotEmpty() ? stem : juce::String ("Export")) + midExtension;
 }
 } // namespace
 
@@ -89,10 +100,7 @@ public:
         if (!folder.isDirectory())
             folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
-        auto name = juce::File::createLegalFileName (suggestedName);
-        if (name.isEmpty())
-            name = "Export.mid";
-        const auto initialFile = withMidExtension (files::directChild (folder, name));
+        const auto initialFile = files::directChild (folder, suggestedFileName (suggestedName));
 
         if (presentation.title.isEmpty())
             presentation.title = label;

@@ -71,6 +71,8 @@ public:
     explicit MidiFileSaveController (Backend backend);
     ~MidiFileSaveController();
 
+    /** Asks where to save the data, starting on the suggested name (kept whole, made a legal file
+        name ending in ".mid"), and writes it there. */
     void save (juce::Component& owner, juce::MemoryBlock data, const juce::String& suggestedName, const juce::String& label,
                const Presentation& presentation, std::function<void (const Result&)> onComplete);
 

@@ -175,6 +175,29 @@ TEST_F (MidiSave, TheDialogStartsWhereTheUserKeepsFiles)
     EXPECT_EQ (dialogs.choices.back().initialFile, home.getChildFile ("Documents/Vexla-Verse.mid"));
 }
 
+TEST_F (MidiSave, TheSuggestedNameIsKeptWholeUpToTheByteLimit)
+{
+    const auto longName = "Vexla-" + juce::String::repeatedString ("Verse ", 30).trim();
+    // The longest stem whose file and the temporary file beside it fit in 255 bytes.
+    const auto longest = juce::String::repeatedString ("v", 255 - 22 - 4);
+    const std::pair<juce::String, juce::String> cases[] = {
+        {"Vexla-Beat 1.2 - Kick Drum", "Vexla-Beat 1.2 - Kick Drum.mid"},
+        {"Vexla-v1.0.final", "Vexla-v1.0.final.mid"},
+        {longName, longName + ".mid"},
+        {"Vexla-Verse.MID", "Vexla-Verse.mid"},
+        {"Vexla-A/B: take 2", "Vexla-AB take 2.mid"},
+        {"..hidden", "hidden.mid"},
+        {longest + "vvvv", longest + ".mid"},
+    };
+    ASSERT_GT (longName.length(), 128);
+
+    for (const auto& [suggested, expected] : cases)
+    {
+        startSave ("MThd", suggested);
+        EXPECT_EQ (dialogs.choices.back().initialFile, dialogs.folder->getChildFile (expected)) << suggested;
+    }
+}
+
 TEST_F (MidiSave, PresentedChoicesAndUsableBackends)
 {
     auto backend = dialogs.make();
