@@ -11,39 +11,18 @@ constexpr int positionsKeptOnLeavingTheTempo = 4;
 
 juce::Optional<HostBeatClock::PositionInfo> HostBeatClock::positionForBlock (const juce::Optional<PositionInfo>& fromHost) noexcept
 {
+    if (fromHost.hasValue())
+        if (const auto beat = fromHost->getPpqPosition(); beat.hasValue() && std::isfinite (*beat))
+            learnHostRounding (*beat);
     if (!carriesPositionForward)
         return fromHost;
     if (fromHost.hasValue())
     {
         carried = fromHost;
         if (const auto counted = carried->getPpqPosition(); counted.hasValue() && std::isfinite (*counted))
-            carried->setPpqPosition (hostBeatInCarriedCount (*carried));
+            carried->setPpqPosition (beatCount.continued (*carried));
     }
     return carried;
-}
-
-double HostBeatClock::hostBeatInCarriedCount (const PositionInfo& fromHost) noexcept
-{
-    const double counted = *fromHost.getPpqPosition();
-    const auto samplePosition = fromHost.getTimeInSamples();
-    const auto meter = fromHost.getTimeSignature();
-
-    // Only the host's sample position tells a meter change in place from a relocation; without
-    // it, the host's own count.
-    const bool inPlace = samplePosition.hasValue() && restingSamplePosition.hasValue() && *samplePosition == *restingSamplePosition;
-    if (!inPlace)
-        meterOffset = 0.0;
-    else if (meter.hasValue() && lastMeter.hasValue() && *meter != *lastMeter)
-        meterOffset = restingBeat - counted;
-
-    if (meter.hasValue())
-        lastMeter = meter;
-    if (samplePosition.hasValue())
-    {
-        restingSamplePosition = samplePosition;
-        restingBeat = counted + meterOffset;
-    }
-    return counted + meterOffset;
 }
 
 double HostBeatClock::predictedBeat() const noexcept
@@ -182,7 +161,6 @@ juce::Optional<BlockBeats> HostBeatClock::beatsForBlock (const PositionInfo& pos
     {
         if (std::isfinite (*hostBeat))
         {
-            learnHostRounding (*hostBeat);
             // Within the host's rounding of the carried beat the transport continues; where the
             // sample position continues too, also as far as a tempo change within the previous
             // block moves the beat.
@@ -234,8 +212,8 @@ juce::Optional<BlockBeats> HostBeatClock::beatsForBlock (const PositionInfo& pos
     lastBlockLength = numSamples;
     lastBlockStart = beats->startBeat;
     nextSamplePosition = samplePosition.hasValue() ? juce::Optional<std::int64_t> (*samplePosition + numSamples) : juce::Optional<std::int64_t>();
-    restingSamplePosition = nextSamplePosition;
-    restingBeat = predictedBeat();
+    if (nextSamplePosition.hasValue())
+        beatCount.standsAt (*nextSamplePosition, predictedBeat());
 
     // The host's word holds for this block only: the next one starts where this one ends.
     if (carried.hasValue())

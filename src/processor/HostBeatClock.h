@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ContinuedBeatCount.h"
 #include "processor/HostBeatTrend.h"
 
 #include <JuceHeader.h>
@@ -58,10 +59,7 @@ struct BlockBeats
     and no beat unless the host sends one. The last position is carried forward by each block's
     length while it rolls, and a missing beat comes from the sample position: the beat carried on
     while the sample position continues, else the sample position at the host's tempo. The host's
-    beat is its bar and beat of the current meter (quarterNotePosition): where the meter changes
-    while the transport stands or rolls on from where it was, the beat goes on from where it was,
-    and the difference to the host's count holds for later positions until a relocation. After a
-    relocation the count is the host's own, the bars of the current meter from the start.
+    beat is counted on through meter changes (ContinuedBeatCount).
 
     Audio thread only; plain values, no allocation. */
 class HostBeatClock
@@ -93,7 +91,6 @@ public:
 private:
     juce::Optional<double> beatFromSamplePosition (const PositionInfo& position, double tempo, double sampleRate, bool continuing) const noexcept;
     double predictedBeat() const noexcept;
-    double hostBeatInCarriedCount (const PositionInfo& fromHost) noexcept;
     BlockBeats followHost (double hostBeat, double tempo, double sampleRate, int numSamples) noexcept;
     /** Re-synchronises on a beat that may lie up to `uncertainty` beats from the host's exact
         one. */
@@ -134,11 +131,6 @@ private:
     bool followsTrend = false;
     std::int64_t samplesPlayed = 0;
 
-    /** Carrying formats: where the transport stands (the host's sample position and the beat
-        there) while it stands or once the last block ended, the meter of the host's last
-        position, and what the host's count lacks of the beat counted on through meter changes. */
-    juce::Optional<std::int64_t> restingSamplePosition;
-    double restingBeat = 0.0;
-    juce::Optional<juce::AudioPlayHead::TimeSignature> lastMeter;
-    double meterOffset = 0.0;
+    /** Carrying formats: the host's beat counted on through meter changes. */
+    ContinuedBeatCount beatCount;
 };

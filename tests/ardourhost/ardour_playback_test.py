@@ -4,9 +4,9 @@ Lua session tool (ardour7-lua) with the dummy backend at 48 kHz and 1024-sample 
 vexla_session.lua puts Vexla on a MIDI track with a small Lua processor after it
 (vexla_midi_log.lua) that keeps every event Vexla sends with the session sample it lands on, and
 runs the transport through the scenarios below as a musician would: plain play, bypass and
-deactivation while rolling and stopped, tempo markers and a tempo change while rolling. The song
-comes through the assistant bridge, as an outside tool would set it. Ardour is started here, once a
-format, and stopped by its process id.
+deactivation while rolling and stopped, tempo markers, a tempo change while rolling, tempo ramps
+and meter changes. The song comes through the assistant bridge, as an outside tool would set it.
+Ardour is started here, once a format, and stopped by its process id.
 
 Usage: ardour_playback_test.py <path of Vexla.lv2> <path of Vexla.vst3> [unittest arguments]
 Needs Debian's ardour package (scripts/dependencies.sh installs it) and, since the plug-ins load
@@ -44,7 +44,16 @@ SCENARIOS = {
     "tempo changed while rolling": "locate 0;roll;wait 2.5;tempo 100 0;wait 3.5;stop",
     "90 BPM marker at bar 3 played through": "tempo 90 192000;locate 0;roll;wait 7;stop",
     "start past a 90 BPM marker": "tempo 90 216000;locate 300000;roll;wait 3.5;stop",
+    "tempo ramp up": "ramp 120 180 48000 480000;locate 0;roll;wait 10;stop",
+    "tempo ramp down": "ramp 160 90 48000 480000;locate 0;roll;wait 10;stop",
+    "3/4 at bar 3": "meter 3 4 192000;locate 0;roll;wait 7;stop",
+    "6/8 at bar 3": "meter 6 8 192000;locate 0;roll;wait 7;stop",
+    "7/8 from the start": "meter 7 8 0;locate 0;roll;wait 6;stop",
+    "3/4 at bar 3, a stop and a play": "meter 3 4 192000;locate 0;roll;wait 6;stop;roll;wait 3;stop",
 }
+# Meters change nothing of Ardour's quarter notes, which the VST3 gets; the LV2 gets the bar and
+# the beat in the bar of the current meter only, and must play the same.
+METER_SCENARIOS = ["3/4 at bar 3", "6/8 at bar 3", "7/8 from the start", "3/4 at bar 3, a stop and a play"]
 
 
 class Scenario:
@@ -148,7 +157,7 @@ def play_in_ardour(plugin_type):
                     raise RuntimeError("Ardour did not set up the session")
                 set_groove(BridgeFolder(home, process, timeout=60))
                 open(environment["VEXLA_GO_FILE"], "w").close()
-                wait_for(lambda: process.poll() is not None, 180)
+                wait_for(lambda: process.poll() is not None, 420)
                 if "done\n" not in lines:
                     raise RuntimeError("Ardour did not play every scenario")
             except Exception:
@@ -162,6 +171,16 @@ def play_in_ardour(plugin_type):
         if process is not None:
             process.stdout.close()
         shutil.rmtree(home, ignore_errors=True)
+
+
+PLAYED = {}
+
+
+def played_in_ardour(plugin_type):
+    """play_in_ardour, once a format for every test that needs it."""
+    if plugin_type not in PLAYED:
+        PLAYED[plugin_type] = play_in_ardour(plugin_type)
+    return PLAYED[plugin_type]
 
 
 def wait_for(condition, timeout):
@@ -180,7 +199,7 @@ class VexlaInArdour:
 
     @classmethod
     def setUpClass(cls):
-        cls.scenarios = play_in_ardour(cls.plugin_type)
+        cls.scenarios = played_in_ardour(cls.plugin_type)
 
     def scenario(self, name):
         self.assertIn(name, self.scenarios)
@@ -196,6 +215,19 @@ class VexlaInArdour:
             index = beats.index(beat)
             tick = (beats[index + 1] - beat) / 1920.0
             self.assertLessEqual(abs(hit - beat), tick, (played, expected))
+
+    def assertNothingCutShort(self, scenario):
+        """While the transport rolls (a block after each roll up to a block before the stop that
+        ends it), every note-off ends its note where the note is struck again."""
+        start = 0
+        for step, sample in scenario.steps:
+            if step == "roll":
+                start = sample + BLOCK
+            elif step == "stop":
+                for event in within(scenario.events, start, sample - BLOCK):
+                    if not is_note_on(event):
+                        self.assertTrue(any(is_note_on(e) and e[2] == event[2] and e[0] == event[0] for e in scenario.events),
+                                        ("cut short", event))
 
     def assertNothingStruckWhileSounding(self, events):
         sounding = set()
@@ -287,8 +319,42 @@ class VexlaInArdour:
         self.assertGreaterEqual(len(within(s.note_ons(KICK), change, stop)), 4)
 
 
+    def test_every_kick_of_a_tempo_ramp_lands_on_ardours_beat(self):
+        for name in ("tempo ramp up", "tempo ramp down"):
+            with self.subTest(name):
+                s = self.scenario(name)
+                beats, stop = s.beats[-1], s.step("stop")
+                self.assertOnBeats(s.events, beats, 0, stop - BLOCK)
+                self.assertOnBeats(s.events, beats, 0, stop - BLOCK, note=SNARE, every=2, first=1)
+                self.assertNothingCutShort(s)
+                self.assertGreaterEqual(len(s.note_ons(KICK)), 20)
+
+    def test_every_kick_of_a_song_whose_meter_changes_lands_on_ardours_quarter_notes(self):
+        for name in METER_SCENARIOS:
+            with self.subTest(name):
+                s = self.scenario(name)
+                beats, stop = s.beats[-1], s.steps[-1][1]
+                self.assertOnBeats(s.events, beats, 0, stop - BLOCK)
+                self.assertNothingCutShort(s)
+                self.assertGreaterEqual(len(s.note_ons(KICK)), 10)
+
+
 class Lv2InArdour(VexlaInArdour, unittest.TestCase):
     plugin_type = "LV2"
+
+
+class Lv2AgainstVst3InArdour(unittest.TestCase):
+    """In every meter, the LV2 sends what the VST3 sends in the same session, hit for hit."""
+
+    def test_the_lv2_plays_what_the_vst3_plays_through_meter_changes(self):
+        lv2, vst3 = played_in_ardour("LV2"), played_in_ardour("VST3")
+        for name in METER_SCENARIOS:
+            with self.subTest(name):
+                stop = vst3[name].steps[-1][1]
+                expected = [e[:4] for e in within(vst3[name].note_ons(), 0, stop - BLOCK)]
+                played = [e[:4] for e in within(lv2[name].note_ons(), 0, stop - BLOCK)]
+                self.assertGreaterEqual(len(expected), 10)
+                self.assertEqual(played, expected)
 
 
 class Vst3InArdour(VexlaInArdour, unittest.TestCase):

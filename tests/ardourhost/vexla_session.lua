@@ -6,9 +6,11 @@
 --
 -- The scenario file has one scenario a line, "<name>|<step>;<step>;...". Steps: "roll", "stop",
 -- "locate <sample>", "wait <seconds>", "tempo <bpm> <sample>" (a tempo marker; at sample 0 the
--- session's tempo), "bypass", "unbypass" (Ardour's bypass of the plug-in), "deactivate",
--- "activate", "loop" (plays the loop range, samples 24,000 to 120,000, until "unloop"). After
--- each scenario the transport stops and every tempo marker goes back to 120.
+-- session's tempo), "ramp <bpm> <bpm> <sample> <sample>" (a tempo ramp between two markers),
+-- "meter <beats> <unit> <sample>" (a meter marker), "bypass", "unbypass" (Ardour's bypass of the
+-- plug-in), "deactivate", "activate", "loop" (plays the loop range, samples 24,000 to 120,000,
+-- until "unloop"). After each scenario the transport stops, every tempo marker goes back to 120
+-- and every meter to 4/4.
 --
 -- The output file has, for each scenario, in order:
 --   scenario <name>
@@ -88,10 +90,32 @@ local function write_beats ()
 	out:write (line .. "\n")
 end
 
+-- Markers are put back by their place in beats, which a ramp before them does not move.
 local markers = {}
-local function set_tempo (bpm, sample)
+local function ticks_at (sample)
+	return Temporal.timepos_t (tonumber (sample)):ticks ()
+end
+
+local function set_tempo (bpm, position)
 	local map = Temporal.TempoMap.fetch_writable ()
-	map:set_tempo (Temporal.Tempo (bpm, bpm, 4), Temporal.timepos_t (sample))
+	map:set_tempo (Temporal.Tempo (bpm, bpm, 4), position)
+	Temporal.TempoMap.update (map)
+end
+
+-- Lua cannot ramp the point a map lookup returns (it is const): the end point is set first, then
+-- the start point, whose returned point is then ramped towards it.
+local function set_ramp (from_bpm, to_bpm, from_sample, to_sample)
+	local map = Temporal.TempoMap.fetch_writable ()
+	map:set_tempo (Temporal.Tempo (to_bpm, to_bpm, 4), Temporal.timepos_t (to_sample))
+	local start = map:set_tempo (Temporal.Tempo (from_bpm, from_bpm, 4), Temporal.timepos_t (from_sample))
+	assert (map:set_ramped (start, true), "the ramp was refused")
+	Temporal.TempoMap.update (map)
+end
+
+local meters = {}
+local function set_meter (beats, unit, position)
+	local map = Temporal.TempoMap.fetch_writable ()
+	map:set_meter (Temporal.Meter (beats, unit), position)
 	Temporal.TempoMap.update (map)
 end
 
@@ -111,8 +135,17 @@ local actions = {
 	locate = function (sample) locate (tonumber (sample)) end,
 	wait = function (seconds) ARDOUR.LuaAPI.usleep (math.floor (tonumber (seconds) * 1000000)) end,
 	tempo = function (bpm, sample)
-		set_tempo (tonumber (bpm), tonumber (sample))
-		markers[#markers + 1] = tonumber (sample)
+		markers[#markers + 1] = ticks_at (sample)
+		set_tempo (tonumber (bpm), Temporal.timepos_t (tonumber (sample)))
+	end,
+	ramp = function (from_bpm, to_bpm, from_sample, to_sample)
+		markers[#markers + 1] = ticks_at (from_sample)
+		markers[#markers + 1] = ticks_at (to_sample)
+		set_ramp (tonumber (from_bpm), tonumber (to_bpm), tonumber (from_sample), tonumber (to_sample))
+	end,
+	meter = function (beats, unit, sample)
+		meters[#meters + 1] = ticks_at (sample)
+		set_meter (tonumber (beats), tonumber (unit), Temporal.timepos_t (tonumber (sample)))
 	end,
 	bypass = function () vexla:to_insert ():enable (false) end,
 	unbypass = function () vexla:to_insert ():enable (true) end,
@@ -135,7 +168,7 @@ for line in io.lines (env ("VEXLA_SCENARIO_FILE")) do
 			if words[1] ~= "wait" then
 				out:write (string.format ("step %s %d\n", step, Session:transport_sample ()))
 			end
-			if words[1] == "tempo" then write_beats () end
+			if words[1] == "tempo" or words[1] == "ramp" then write_beats () end
 		end
 		stop ()
 		if vexla then
@@ -143,10 +176,12 @@ for line in io.lines (env ("VEXLA_SCENARIO_FILE")) do
 			vexla:activate ()
 		end
 		write_events ()
-		-- Every marker back at 120 BPM: the next scenario starts on a plain map.
-		set_tempo (120, 0)
-		for _, sample in ipairs (markers) do set_tempo (120, sample) end
+		-- Every marker back at 120 BPM and in 4/4: the next scenario starts on a plain map.
+		set_tempo (120, Temporal.timepos_t (0))
+		for _, ticks in ipairs (markers) do set_tempo (120, Temporal.timepos_t.from_ticks (ticks)) end
 		markers = {}
+		for _, ticks in ipairs (meters) do set_meter (4, 4, Temporal.timepos_t.from_ticks (ticks)) end
+		meters = {}
 		locate (0)
 		out:flush ()
 	end

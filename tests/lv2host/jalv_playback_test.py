@@ -5,11 +5,13 @@ whose bar and beat go on through a tempo change, as a DAW's), which also records
 MIDI output at transport frames. The song comes through the assistant bridge, as an outside tool
 would set it; the plug-in is bypassed through its lv2:enabled port with jalv's "set enabled".
 
-One run of the transport: start at frame 0 at 120 BPM; a bypass while rolling; a tempo change to
-90 BPM while rolling; a stop and a start at the same frame; a relocation back to bar 3, from
-where the tempo change is played through; a bypass while rolling, a stop during it and its end
-while stopped; a bypass begun and ended while stopped; a start and a stop. Every process is
-started here and stopped by its process id.
+Two runs of the transport, each in a session of its own. The first: start at frame 0 at 120 BPM;
+a bypass while rolling; a tempo change to 90 BPM while rolling; a stop and a start at the same
+frame; a relocation back to bar 3, from where the tempo change is played through; a bypass while
+rolling, a stop during it and its end while stopped; a bypass begun and ended while stopped; a
+start and a stop. The second: 6/8, counted in eighths as JACK and LV2 count it, from the start,
+3/4 from the fourth bar, a stop and a start at the same frame. Every process is started here and
+stopped by its process id.
 
 Usage: jalv_playback_test.py <path of Vexla.lv2> [unittest arguments]
 Needs jackd2, jalv and python3-jack-client (scripts/dependencies.sh installs them).
@@ -37,6 +39,8 @@ RELOCATION_BEAT, RELOCATION_FRAME = 8, 192000
 # How far a bypass may take effect from the mark the test set when it asked for it (jalv takes
 # the command on a thread of its own).
 BYPASS_SLACK = 9600
+# Three bars of 6/8 at 120 quarter notes a minute: nine quarter notes.
+THREE_BARS_OF_SIX_EIGHT = 9 * 24000
 
 
 class Session:
@@ -65,7 +69,9 @@ class Session:
         return subprocess.run(list(arguments), env=self.environment, check=True, capture_output=True,
                               text=True, timeout=20).stdout
 
-    def run(self):
+    def run(self, script):
+        """Starts the processes, sets the song, runs the transport script on this session and
+        returns what the recorder wrote."""
         server = self.environment["JACK_DEFAULT_SERVER"]
         # Synchronous, with a long client timeout: on a loaded machine a late client makes the
         # cycle late instead of missing it.
@@ -85,7 +91,10 @@ class Session:
         bridge = BridgeFolder(self.home, self.jalv, timeout=60)
         self.connect_output()
         set_groove(bridge)
+        script(self)
+        return read_records(self.record_path)
 
+    def play_through_bypasses_tempo_changes_and_relocations(self):
         self.command("play")
         # Each bypass is asked for 0.4 s before the next beat and after the last.
         self.wait_for_frame(100800)
@@ -115,7 +124,19 @@ class Session:
         started_at = self.wait_for(lambda r: r[0] == "rolling")[2]
         self.wait_for_frame(started_at + 2 * RATE)
         self.stop()
-        return read_records(self.record_path)
+
+    def play_through_meter_changes(self):
+        """6/8 from the start, 3/4 from the bar line after three bars, a stop and a play at the
+        same place."""
+        self.command("meter 6 8", "play")
+        self.wait_for_frame(THREE_BARS_OF_SIX_EIGHT - RATE // 2)
+        self.command("meter 3 4")
+        self.wait_for_frame(THREE_BARS_OF_SIX_EIGHT + 3 * RATE)
+        self.stop()
+        self.command("play")
+        started_at = self.wait_for(lambda r: r[0] == "rolling")[2]
+        self.wait_for_frame(started_at + 2 * RATE)
+        self.stop()
 
     def command(self, *lines):
         for line in lines:
@@ -246,20 +267,47 @@ def stretches_of(records):
     return stretches
 
 
+def play_in_jalv(script):
+    """The records of one session that runs the script."""
+    session = Session()
+    try:
+        return session.run(script)
+    except Exception:
+        session.close()
+        with open(os.path.join(session.home, "processes.log")) as log:
+            sys.stderr.write(log.read())
+        raise
+    finally:
+        session.close()
+        session.remove()
+
+
+def kick_frames_off_the_masters_beats(notes, beats, stretch, start, end):
+    """(kick frames, expected (beat frame, tick) pairs) where they differ: each master's beat in
+    [start, end) of the stretch needs one kick within one of its ticks."""
+    expected = beats.in_frames(start, end)
+    kicks = [f for c, f, on, n in notes if on and n == KICK and stretch.holds(c) and start <= f < end]
+    if len(kicks) == len(expected) and all(abs(kick - beat) <= tick for kick, (beat, tick) in zip(kicks, expected)):
+        return None
+    return kicks, expected
+
+
+def struck_while_sounding(notes):
+    sounding = set()
+    for cycle, frame, on, note in notes:
+        if on:
+            if note in sounding:
+                return cycle, frame, note
+            sounding.add(note)
+        else:
+            sounding.discard(note)
+    return None
+
+
 class Lv2InJalv(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.session = Session()
-        try:
-            cls.records = cls.session.run()
-        except Exception:
-            cls.session.close()
-            with open(os.path.join(cls.session.home, "processes.log")) as log:
-                sys.stderr.write(log.read())
-            cls.session.remove()
-            raise
-        cls.session.close()
-        cls.session.remove()
+        cls.records = play_in_jalv(Session.play_through_bypasses_tempo_changes_and_relocations)
         cls.notes = note_events(cls.records)
         cls.beats = MasterBeats(cls.records)
         cls.marks = {rest[0]: cycle for kind, cycle, _, rest in cls.records if kind == "mark"}
@@ -282,12 +330,8 @@ class Lv2InJalv(unittest.TestCase):
     def assertKicksOnTheMastersBeats(self, stretch, start, end):
         """Every beat of the master in [start, end) of the stretch has one kick, within one of
         its ticks."""
-        expected = self.beats.in_frames(start, end)
-        kicks = self.note_ons(KICK, stretch, start, end)
-        self.assertEqual(len(kicks), len(expected), (start, end, kicks, expected))
-        for kick, (beat, tick) in zip(kicks, expected):
-            self.assertLessEqual(abs(kick - beat), tick, (start, end, kicks, expected))
-        return len(kicks)
+        self.assertIsNone(kick_frames_off_the_masters_beats(self.notes, self.beats, stretch, start, end), (start, end))
+        return len(self.note_ons(KICK, stretch, start, end))
 
     def test_the_transport_ran_as_the_test_drove_it(self):
         self.assertEqual(self.relocated.first_frame, RELOCATION_FRAME)
@@ -337,13 +381,7 @@ class Lv2InJalv(unittest.TestCase):
         self.assertGreaterEqual(self.assertKicksOnTheMastersBeats(self.last, start, self.last.frame_of(self.last.end_cycle)), 3)
 
     def test_nothing_is_doubled_or_struck_while_sounding(self):
-        sounding = set()
-        for cycle, frame, on, note in self.notes:
-            if on:
-                self.assertNotIn(note, sounding, (cycle, frame, note))
-                sounding.add(note)
-            else:
-                sounding.discard(note)
+        self.assertIsNone(struck_while_sounding(self.notes))
 
     def test_a_stop_ends_every_sounding_note_in_its_block_and_nothing_follows(self):
         stop = self.last.end_cycle
@@ -353,6 +391,35 @@ class Lv2InJalv(unittest.TestCase):
         self.assertFalse(any(on for _, _, on, _ in in_stop_block), in_stop_block)
         self.assertEqual({note for _, _, _, note in in_stop_block}, sounding)
         self.assertEqual([n for n in self.notes if n[0] > stop], [])
+
+
+
+class Lv2InJalvThroughMeterChanges(unittest.TestCase):
+    """A timebase master in 6/8 that counts its beat in the bar and its tempo in eighths, then in
+    3/4: the kicks stay on its quarter notes."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.records = play_in_jalv(Session.play_through_meter_changes)
+        cls.notes = note_events(cls.records)
+        cls.beats = MasterBeats(cls.records)
+        cls.first, cls.restarted = stretches_of(cls.records)
+
+    def test_the_master_counted_eighths_then_quarters(self):
+        tempos = [float(rest[0]) for kind, _, _, rest in self.records if kind == "tempo"]
+        meters = [(float(rest[0]), int(rest[1]), int(rest[2])) for kind, _, _, rest in self.records if kind == "meter"]
+        self.assertEqual(tempos[-2:], [240.0, 120.0])
+        self.assertEqual(meters, [(0.0, 6, 8), (9.0, 3, 4)])
+
+    def test_every_kick_lands_on_the_masters_quarter_notes_through_the_change_and_after_a_stop(self):
+        for stretch in (self.first, self.restarted):
+            end = stretch.frame_of(stretch.end_cycle)
+            self.assertIsNone(kick_frames_off_the_masters_beats(self.notes, self.beats, stretch, stretch.first_frame, end))
+        self.assertGreater(self.first.frame_of(self.first.end_cycle), THREE_BARS_OF_SIX_EIGHT + 2 * RATE)
+        self.assertEqual(self.restarted.first_frame, self.records[[r[1] for r in self.records].index(self.first.end_cycle)][2])
+
+    def test_nothing_is_doubled(self):
+        self.assertIsNone(struck_while_sounding(self.notes))
 
 
 if __name__ == "__main__":

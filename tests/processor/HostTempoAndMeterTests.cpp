@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using namespace vexla::test;
 
@@ -51,6 +52,23 @@ const std::vector<ScenarioRow> sixteenths{{"BD", 0, kick, "x...x...x...x...", {}
                                               { return isNoteOn (on) && on.data1 == off.data1 && on.samplePosition == off.samplePosition; }))
             return ::testing::AssertionFailure() << off << " ends a note before its next strike";
     return ::testing::AssertionSuccess();
+}
+/** A meter from the start and another from the bar line `samplesBefore` samples in, two seconds
+    played in it, then a stop and a play at the same place. */
+std::function<void (ScriptedHost&)> meterChangeThenAStopAndAPlay (std::pair<int, int> first, std::pair<int, int> second, int samplesBefore)
+{
+    return [=] (ScriptedHost& host)
+    {
+        host.setMeter (first.first, first.second);
+        host.start();
+        host.run (samplesBefore, varyingBlocks);
+        host.setMeter (second.first, second.second);
+        host.run (2 * 48000, varyingBlocks);
+        host.stop();
+        host.run (24000, varyingBlocks);
+        host.start();
+        host.run (3 * 48000, varyingBlocks);
+    };
 }
 } // namespace
 
@@ -115,14 +133,19 @@ TEST (HostTransport, AMeterChangePlayedThroughPlaysInEveryFormatWhatAnExactHostP
         std::function<void (ScriptedHost&)> script;
     };
     const Case cases[] = {
-        {"3/4 from bar 3", [] (ScriptedHost& host)
+        {"3/4 from bar 3, within a block", [] (ScriptedHost& host)
          {
+             host.setMeter (3, 4, 8.0);
              host.start();
-             host.run (192000, varyingBlocks);
-             host.setMeter (3, 4);
-             host.run (6 * 48000, varyingBlocks);
+             host.run (10 * 48000, varyingBlocks);
          }},
-        {"6/8 from bar 3", [] (ScriptedHost& host)
+        {"6/8 from bar 3, within a block", [] (ScriptedHost& host)
+         {
+             host.setMeter (6, 8, 8.0);
+             host.start();
+             host.run (10 * 48000, varyingBlocks);
+         }},
+        {"6/8 from bar 3, on a block boundary", [] (ScriptedHost& host)
          {
              host.start();
              host.run (192000, varyingBlocks);
@@ -135,18 +158,8 @@ TEST (HostTransport, AMeterChangePlayedThroughPlaysInEveryFormatWhatAnExactHostP
              host.start();
              host.run (6 * 48000, varyingBlocks);
          }},
-        {"6/8, then 3/4 from bar 3, a stop and a play at the same place", [] (ScriptedHost& host)
-         {
-             host.setMeter (6, 8);
-             host.start();
-             host.run (144000, varyingBlocks);
-             host.setMeter (3, 4);
-             host.run (2 * 48000, varyingBlocks);
-             host.stop();
-             host.run (24000, varyingBlocks);
-             host.start();
-             host.run (3 * 48000, varyingBlocks);
-         }},
+        {"3/2 from the start, then 2/2 from bar 3, a stop and a play at the same place", meterChangeThenAStopAndAPlay ({3, 2}, {2, 2}, 288000)},
+        {"6/8 from the start, then 3/4 from bar 3, a stop and a play at the same place", meterChangeThenAStopAndAPlay ({6, 8}, {3, 4}, 144000)},
         {"3/4 from bar 3, then a tempo change", [] (ScriptedHost& host)
          {
              host.start();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -198,12 +199,12 @@ public:
     /** Whether the host reports a ramp's starting tempo all through it (Ardour), rather than
         each block's starting tempo. */
     void setReportsRampStartTempo (bool reportsStart) { reportsRampStartTempo = reportsStart; }
-    /** A new meter from the current beat on, which must be a bar line of the meter so far. Not a
-        change of the transport: an LV2 host that sends its position on change sends it only
-        where its tempo, counted in the new beat unit, changes with it. */
-    void setMeter (int numerator, int denominator)
+    /** A new meter from the beat given, or the current one, which must be a bar line of the
+        meter before it. Not a change of the transport: an LV2 host that sends its position on
+        change sends it only where its tempo, counted in the new beat unit, changes with it. */
+    void setMeter (int numerator, int denominator, std::optional<double> fromBeat = {})
     {
-        const auto beat = beatNow();
+        const auto beat = fromBeat.value_or (beatNow());
         HostMeter meter{numerator, denominator, beat, meterAt (beat).barAt (beat)};
         meters.erase (std::remove_if (meters.begin(), meters.end(), [&] (const HostMeter& m)
                                       { return m.startBeat >= beat - 1.0e-9; }),
