@@ -42,16 +42,18 @@ struct BlockBeats
     Every format: while the host's transport continues (same sample rate, its sample position
     where the previous block ended, its beat within the deviation that the host's rounding or a
     tempo change within the previous block explains), the block goes on from the last one:
-    - while the host's tempo holds and its beat stays within its rounding of the beat carried
-      exactly from the last re-synchronisation by the samples played since, the block starts on
-      the carried beat, not on the host's rounded one;
-    - at a tempo change, it starts on whichever of the carried beat (the change fell on the block
-      boundary) and the beat carried at the mean of the two tempos (a ramp) lies nearer the host's
-      beat, within the host's rounding, else on the host's beat (a change within the block);
-    - where the host's beat leaves its rounding of the carried one while its reported tempo holds
-      (a ramp reported by its starting tempo only, as both formats in Ardour do), the block
-      follows the course of the host's beats themselves (HostBeatTrend) until the reported tempo
-      changes.
+    - while the host's tempo holds and the host's beats since the last re-synchronisation all fit
+      one exact beat within its rounding (half a tick, while every beat it sent lay on the tick
+      grid), the block starts on the beat carried exactly from the re-synchronisation by the
+      samples played since, not on the host's rounded one;
+    - at a tempo change, on the beat the reported tempos carried over the previous block where
+      the host's beat lies within its rounding of it: the previous tempo (a change on the block
+      boundary) or, where the tempo also changed a block before (a ramp the host reports block
+      by block), the mean of the two, the tempo then going on changing through the block; else
+      on the host's beat (a change within the block);
+    - where the host's beats leave what its steady reported tempo carries (a ramp reported by its
+      starting tempo only, as both formats in Ardour do), on the course of the host's beats
+      themselves (HostBeatTrend), until the reported tempo changes.
     A start or a jump re-synchronises to the host's beat.
 
     LV2 (carriesPositionForward): the host may send its position only when the transport starts,

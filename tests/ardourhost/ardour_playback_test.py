@@ -44,12 +44,14 @@ SCENARIOS = {
     "tempo changed while rolling": "locate 0;roll;wait 2.5;tempo 100 0;wait 3.5;stop",
     "90 BPM marker at bar 3 played through": "tempo 90 192000;locate 0;roll;wait 7;stop",
     "start past a 90 BPM marker": "tempo 90 216000;locate 300000;roll;wait 3.5;stop",
-    "tempo ramp up": "ramp 120 180 48000 480000;locate 0;roll;wait 10;stop",
-    "tempo ramp down": "ramp 160 90 48000 480000;locate 0;roll;wait 10;stop",
     "3/4 at bar 3": "meter 3 4 192000;locate 0;roll;wait 7;stop",
     "6/8 at bar 3": "meter 6 8 192000;locate 0;roll;wait 7;stop",
     "7/8 from the start": "meter 7 8 0;locate 0;roll;wait 6;stop",
     "3/4 at bar 3, a stop and a play": "meter 3 4 192000;locate 0;roll;wait 6;stop;roll;wait 3;stop",
+    # A ramp runs up to the next marker: these lie past every earlier scenario's markers, from
+    # beat 10 to beat 28, and the transport starts on beat 8.
+    "tempo ramp up": "ramp 120 180 240000 672000;locate 192000;roll;wait 10;stop",
+    "tempo ramp down": "ramp 160 90 240000 672000;locate 192000;roll;wait 10;stop",
 }
 # Meters change nothing of Ardour's quarter notes, which the VST3 gets; the LV2 gets the bar and
 # the beat in the bar of the current meter only, and must play the same.
@@ -320,12 +322,19 @@ class VexlaInArdour:
 
 
     def test_every_kick_of_a_tempo_ramp_lands_on_ardours_beat(self):
-        for name in ("tempo ramp up", "tempo ramp down"):
+        for name, first, last in (("tempo ramp up", 120, 180), ("tempo ramp down", 160, 90)):
             with self.subTest(name):
                 s = self.scenario(name)
-                beats, stop = s.beats[-1], s.step("stop")
-                self.assertOnBeats(s.events, beats, 0, stop - BLOCK)
-                self.assertOnBeats(s.events, beats, 0, stop - BLOCK, note=SNARE, every=2, first=1)
+                beats, start, stop = s.beats[-1], s.step("roll"), s.step("stop")
+                # Ardour ramped from beat 10 to beat 28: each beat of it a little shorter or
+                # longer than the one before.
+                lengths = [b - a for a, b in zip(beats[10:28], beats[11:29])]
+                self.assertEqual(lengths, sorted(lengths, reverse=first < last))
+                self.assertAlmostEqual(60.0 * RATE / lengths[0], first, delta=3)
+                self.assertAlmostEqual(60.0 * RATE / lengths[-1], last, delta=3)
+                self.assertEqual(start, beats[8])
+                self.assertOnBeats(s.events, beats, start, stop - BLOCK)
+                self.assertOnBeats(s.events, beats, start, stop - BLOCK, note=SNARE, every=2, first=1)
                 self.assertNothingCutShort(s)
                 self.assertGreaterEqual(len(s.note_ons(KICK)), 20)
 
@@ -347,14 +356,22 @@ class Lv2AgainstVst3InArdour(unittest.TestCase):
     """In every meter, the LV2 sends what the VST3 sends in the same session, hit for hit."""
 
     def test_the_lv2_plays_what_the_vst3_plays_through_meter_changes(self):
+        # Hit for hit, on the same samples up to the first stop. A start re-synchronises each
+        # format to the beat Ardour rounded to a tick there, so after a stop and a play the two
+        # may part by less than a tick.
         lv2, vst3 = played_in_ardour("LV2"), played_in_ardour("VST3")
+        tick = 24000 / 1920.0
         for name in METER_SCENARIOS:
             with self.subTest(name):
-                stop = vst3[name].steps[-1][1]
+                # The two sessions stop where their waits end, a little apart.
+                first_stop = min(vst3[name].step("stop"), lv2[name].step("stop"))
+                stop = min(vst3[name].steps[-1][1], lv2[name].steps[-1][1])
                 expected = [e[:4] for e in within(vst3[name].note_ons(), 0, stop - BLOCK)]
                 played = [e[:4] for e in within(lv2[name].note_ons(), 0, stop - BLOCK)]
                 self.assertGreaterEqual(len(expected), 10)
-                self.assertEqual(played, expected)
+                self.assertEqual([e[1:] for e in played], [e[1:] for e in expected])
+                self.assertEqual([e for e in played if e[0] < first_stop], [e for e in expected if e[0] < first_stop])
+                self.assertLessEqual(max(abs(p[0] - e[0]) for p, e in zip(played, expected)), tick)
 
 
 class Vst3InArdour(VexlaInArdour, unittest.TestCase):
