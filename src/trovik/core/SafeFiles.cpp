@@ -112,6 +112,26 @@ juce::File directChild (const juce::File& folder, const juce::String& name)
     return juce::File (folder.getFullPathName().trimCharactersAtEnd ("/") + "/" + name);
 }
 
+namespace
+{
+// Another process may make the same folders at the same moment: one that exists by the time
+// ours is made counts as made.
+juce::Result createMissingFolders (const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return juce::Result::ok();
+
+    auto parent = folder.getParentDirectory();
+    if (parent != folder)
+        if (auto made = createMissingFolders (parent); made.failed())
+            return made;
+
+    if (::mkdir (folder.getFullPathName().toRawUTF8(), 0777) != 0 && errno != EEXIST)
+        return juce::Result::fail (systemError ("Could not create folder", folder));
+    return juce::Result::ok();
+}
+} // namespace
+
 juce::Result createPrivateFolder (const juce::File& folder, int mode)
 {
     if (isSymbolicLink (folder))
@@ -120,8 +140,8 @@ juce::Result createPrivateFolder (const juce::File& folder, int mode)
     if (! folder.exists())
     {
         auto parent = folder.getParentDirectory();
-        if (parent != folder && ! parent.isDirectory())
-            if (auto made = parent.createDirectory(); made.failed())
+        if (parent != folder)
+            if (auto made = createMissingFolders (parent); made.failed())
                 return made;
 
         if (::mkdir (folder.getFullPathName().toRawUTF8(), (mode_t) mode) != 0 && errno != EEXIST)

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +86,26 @@ TEST (SafeFiles, PrivateFolderGetsMode0700AndRefusesLinks)
     auto link = t.folder.getChildFile ("linked");
     ASSERT_TRUE (folder.createSymbolicLink (link, true));
     EXPECT_TRUE (files::createPrivateFolder (link).failed());
+}
+
+TEST (SafeFiles, PrivateFoldersMadeAtOnceByManyWritersAllSucceed)
+{
+    // Two programs starting together both find the parent folders missing and both make them.
+    for (int round = 0; round < 20; ++round)
+    {
+        TempFolder t;
+        const auto folder = t.folder.getChildFile ("a/b/c/d");
+        std::atomic<int> failures{0};
+        std::vector<std::thread> writers;
+        for (int i = 0; i < 8; ++i)
+            writers.emplace_back ([&]
+                                  { if (files::createPrivateFolder (folder).failed()) ++failures; });
+        for (auto& writer : writers)
+            writer.join();
+
+        ASSERT_EQ (failures.load(), 0) << "round " << round;
+        EXPECT_EQ (modeOf (folder), 0700);
+    }
 }
 
 TEST (SafeFiles, OwnershipAndDirectChildrenAreTakenLiterally)
