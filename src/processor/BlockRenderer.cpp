@@ -22,6 +22,15 @@ bool isMuted (int row, int muteMask) noexcept
     return row >= 0 && row < 32 && ((muteMask >> row) & 1) != 0;
 }
 
+/** The rounded offset of beat t from a span starting at startBeat. Halves go up, and values a
+    hair below a half count as the half: ties to even would put a hit that lies exactly half a
+    sample before the boundary of an odd-length block into both blocks, and rounding noise in the
+    two blocks' start positions would lose or double it. */
+double roundedOffset (double t, double startBeat, double samplesPerBeat) noexcept
+{
+    return std::floor ((t - startBeat) * samplesPerBeat + 0.5 + 1.0e-6);
+}
+
 /** Renders the steps of one row; the shared per-block values live here. */
 struct RowRenderer
 {
@@ -39,14 +48,8 @@ struct RowRenderer
     bool drifting() const noexcept { return drift > amountThreshold; }
 
     /** The rounded offset of beat t from the block start. It decides whether the hit belongs to
-        this block (0 <= offset < block length), before any swing, drift or clamping. Halves go
-        up, and values a hair below a half count as the half: ties to even would put a hit that
-        lies exactly half a sample before the boundary of an odd-length block into both blocks,
-        and rounding noise in the two blocks' start positions would lose or double it. */
-    double offsetOf (double t) const noexcept
-    {
-        return std::floor ((t - in.startBeat) * in.samplesPerBeat + 0.5 + 1.0e-6);
-    }
+        this block (0 <= offset < block length), before any swing, drift or clamping. */
+    double offsetOf (double t) const noexcept { return roundedOffset (t, in.startBeat, in.samplesPerBeat); }
 
     /** offsetOf, for a block that goes on from a previous span: -1 (not this block's) for a step
         that span held, and at least 0 for one it did not. */
@@ -56,7 +59,7 @@ struct RowRenderer
         if (!in.previousSpan.has_value())
             return offset;
         const auto& previous = *in.previousSpan;
-        if (std::floor ((t - previous.startBeat) * previous.samplesPerBeat + 0.5 + 1.0e-6) < (double)previous.numSamples)
+        if (roundedOffset (t, previous.startBeat, previous.samplesPerBeat) < (double)previous.numSamples)
             return -1.0;
         return std::max (0.0, offset);
     }
@@ -244,7 +247,7 @@ void renderBlockEvents (const PlayingRows& rows, const BlockInputs& in, BlockNot
     const auto window = in.numSamples + std::max (0, in.lookAhead);
     auto firstBeat = in.startBeat;
     if (const auto& previous = in.previousSpan; previous.has_value() && isPositiveFinite (previous->samplesPerBeat))
-        firstBeat = std::min (firstBeat, previous->startBeat + previous->numSamples / previous->samplesPerBeat);
+        firstBeat = std::min (firstBeat, previous->endBeat());
     const auto firstStep = std::floor (4.0 * firstBeat) - 1.0;
     const auto lastStep = std::floor (4.0 * (in.startBeat + window / in.samplesPerBeat));
     constexpr double stepLimit = 4.0e18;

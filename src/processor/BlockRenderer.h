@@ -59,6 +59,8 @@ struct RenderedSpan
     double startBeat = 0.0;
     double samplesPerBeat = 0.0;
     int numSamples = 0;
+
+    double endBeat() const noexcept { return startBeat + numSamples / samplesPerBeat; }
 };
 
 /** What the sequencer hands the renderer for one playing block. Positions are on the scaled

@@ -15,7 +15,7 @@ double ContinuedBeatCount::continued (const juce::AudioPlayHead::PositionInfo& f
     if (!inPlace)
         meterOffset = 0.0;
     else if (meter.hasValue() && lastMeter.hasValue() && *meter != *lastMeter)
-        meterOffset = std::round ((standingBeat - counted) * 1920.0) / 1920.0;
+        meterOffset = std::round ((standingBeat - counted) * hostTicksPerBeat) / hostTicksPerBeat;
 
     auto beat = counted + meterOffset;
     if (inPlace && meter.hasValue())

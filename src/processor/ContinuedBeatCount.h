@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/HostTicks.h"
+
 #include <JuceHeader.h>
 
 #include <cstdint>

@@ -34,12 +34,23 @@ double HostBeatClock::predictedBeat() const noexcept
 void HostBeatClock::anchorAt (double beat, double beatsPerMinute, double sampleRate, double uncertainty) noexcept
 {
     anchored = true;
-    anchorBeat = beat;
-    anchorTempo = beatsPerMinute;
     anchorSampleRate = sampleRate;
-    samplesSinceAnchor = 0;
+    moveAnchor (beat, beatsPerMinute);
     hostOffsetLow = -uncertainty;
     hostOffsetHigh = uncertainty;
+}
+
+void HostBeatClock::moveAnchor (double beat, double beatsPerMinute) noexcept
+{
+    anchorBeat = beat;
+    anchorTempo = beatsPerMinute;
+    samplesSinceAnchor = 0;
+}
+
+void HostBeatClock::restartTrend() noexcept
+{
+    followsTrend = false;
+    trend.clear();
 }
 
 bool HostBeatClock::hostBeatFitsTheAnchor (double deviation) noexcept
@@ -57,7 +68,7 @@ bool HostBeatClock::hostBeatFitsTheAnchor (double deviation) noexcept
 
 void HostBeatClock::learnHostRounding (double hostBeat) noexcept
 {
-    const double ticks = hostBeat * 1920.0;
+    const double ticks = hostBeat * hostTicksPerBeat;
     if (std::abs (ticks - std::round (ticks)) > maxTickGridDistance)
         hostRounding = unroundedHostBeatNoise;
 }
@@ -65,8 +76,7 @@ void HostBeatClock::learnHostRounding (double hostBeat) noexcept
 void HostBeatClock::notPlaying() noexcept
 {
     anchored = false;
-    followsTrend = false;
-    trend.clear();
+    restartTrend();
 }
 
 juce::Optional<double> HostBeatClock::beatFromSamplePosition (const PositionInfo& position, double tempo, double sampleRate, bool continuing) const noexcept
@@ -115,8 +125,7 @@ BlockBeats HostBeatClock::followHost (double hostBeat, double tempo, double samp
             beats.startBeat = carriedFits ? carriedByTempo : hostBeat;
             uncertainty = carriedFits ? 0.0 : rounding;
         }
-        followsTrend = false;
-        trend.clear();
+        restartTrend();
         trend.add (samplesPlayed, hostBeat);
         // Through a ramp the tempo goes on changing within this block as it did over the last.
         const double blockTempo = ramping ? tempo + (tempo - lastReportedTempo) * numSamples / (2.0 * lastBlockLength) : tempo;
@@ -124,14 +133,10 @@ BlockBeats HostBeatClock::followHost (double hostBeat, double tempo, double samp
     }
     else if (!followsTrend && hostBeatFitsTheAnchor (hostBeat - carriedBeat))
     {
-        // A ramp the host reported ended with the previous block.
+        // A ramp the host reported ended with the previous block: the beat goes on at its tempo
+        // from here, as far from the host's exact beat as it was.
         if (anchorTempo != tempo)
-        {
-            const auto low = hostOffsetLow, high = hostOffsetHigh;
-            anchorAt (carriedBeat, tempo, sampleRate, 0.0);
-            hostOffsetLow = low;
-            hostOffsetHigh = high;
-        }
+            moveAnchor (carriedBeat, tempo);
     }
     else
     {
@@ -173,8 +178,7 @@ juce::Optional<BlockBeats> HostBeatClock::beatsForBlock (const PositionInfo& pos
             }
             else
             {
-                followsTrend = false;
-                trend.clear();
+                restartTrend();
                 trend.add (samplesPlayed, *hostBeat);
                 anchorAt (*hostBeat, tempo, sampleRate, hostRounding);
                 beats = BlockBeats{*hostBeat, tempo, false};
@@ -189,10 +193,7 @@ juce::Optional<BlockBeats> HostBeatClock::beatsForBlock (const PositionInfo& pos
             // host reports another tempo.
             const bool continues = continuing && *beat == predictedBeat();
             if (!continues || tempo != lastReportedTempo)
-            {
-                followsTrend = false;
-                trend.clear();
-            }
+                restartTrend();
             if (!continues || (!followsTrend && tempo != anchorTempo))
                 anchorAt (*beat, tempo, sampleRate, 0.0);
             beats = BlockBeats{*beat, anchorTempo, continues};

@@ -2,6 +2,7 @@
 
 #include "processor/ContinuedBeatCount.h"
 #include "processor/HostBeatTrend.h"
+#include "processor/HostTicks.h"
 
 #include <JuceHeader.h>
 
@@ -15,7 +16,7 @@ inline constexpr double maxContinuingBeatDeviation = 0.001;
 
 /** Half a tick of the finest hosts (1/1920 beat), with room for floating-point noise: how far a
     host that rounds its beat to a tick puts it from the exact beat. */
-inline constexpr double hostBeatRounding = 0.5 / 1920.0 + 1.0e-9;
+inline constexpr double hostBeatRounding = 0.5 / hostTicksPerBeat + 1.0e-9;
 
 /** How far a beat a host sends may lie from the 1/1920 tick grid and still count as rounded to
     it (an LV2 host's beat in the bar travels as a 32-bit float), and how far from the exact beat
@@ -97,6 +98,10 @@ private:
     /** Re-synchronises on a beat that may lie up to `uncertainty` beats from the host's exact
         one. */
     void anchorAt (double beat, double beatsPerMinute, double sampleRate, double uncertainty) noexcept;
+    /** Carries the beat on from another point, as far from the host's exact beat as before. */
+    void moveAnchor (double beat, double beatsPerMinute) noexcept;
+    /** The blocks follow the reported tempo again, from no host beats. */
+    void restartTrend() noexcept;
     bool hostBeatFitsTheAnchor (double deviation) noexcept;
     void learnHostRounding (double hostBeat) noexcept;
 

@@ -127,12 +127,7 @@ TEST (HostTransport, AMeterChangePlayedThroughPlaysInEveryFormatWhatAnExactHostP
 {
     // An LV2 host counts its bar and the beat in it in the current meter only; the VST3 host of
     // Ardour gives its own quarter count, as an exact host does. Each change falls on a bar line.
-    struct Case
-    {
-        const char* name;
-        std::function<void (ScriptedHost&)> script;
-    };
-    const Case cases[] = {
+    const NamedScript cases[] = {
         {"3/4 from bar 3, within a block", [] (ScriptedHost& host)
          {
              host.setMeter (3, 4, 8.0);

@@ -188,12 +188,7 @@ TEST (HostTransport, TheHostsMusicalPositionHoldsWhereItsTempoMapChanges)
     // A DAW's beat goes on through a tempo change, so after one the frame at the tempo is no
     // longer the beat: only the host's own beat position (LV2's time:beat, or its bar and beat in
     // the bar) places the hits where the host counts them.
-    struct Case
-    {
-        const char* name;
-        std::function<void (ScriptedHost&)> script;
-    };
-    const Case cases[] = {
+    const NamedScript cases[] = {
         {"a tempo change while rolling, a stop and a start at the same frame", [] (ScriptedHost& host)
          {
              host.start();

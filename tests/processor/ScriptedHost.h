@@ -384,6 +384,13 @@ inline Events playScript (Reporting reporting, const std::function<void (Scripte
     return host.events;
 }
 
+/** A row of a table of transport scripts. */
+struct NamedScript
+{
+    const char* name;
+    std::function<void (ScriptedHost&)> script;
+};
+
 inline const std::vector<int> varyingBlocks{256, 1024, 77, 500, 3, 2048, 1000, 64};
 
 /** Where two runs part, for a readable failure. */
