@@ -184,6 +184,9 @@ class Session:
     def close(self):
         for process in reversed(self.processes):
             stop_process(process)
+            for pipe in (process.stdin, process.stdout):
+                if pipe is not None:
+                    pipe.close()
         self.log.close()
 
     def remove(self):
