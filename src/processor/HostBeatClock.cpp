@@ -7,6 +7,14 @@ namespace
 /** The host's latest positions that already show it left its reported tempo when the blocks
     start to follow their course. */
 constexpr int positionsKeptOnLeavingTheTempo = 4;
+/** Host beats (the one that left it included) that show the host kept the reported tempo. */
+constexpr int minPositionsOfASteadyTempo = 3;
+/** How many times faster or slower than the tempo played over a block a tempo the host did not
+    report may have carried its beat: before the pace of a stretch is known (a start inside a
+    ramp reported by its starting tempo), and after. Beyond it the beat jumped: an edit of the
+    tempo map while rolling. */
+constexpr double maxUnreportedTempoRatioAtFirst = 4.0;
+constexpr double maxUnreportedTempoRatio = 2.0;
 } // namespace
 
 juce::Optional<HostBeatClock::PositionInfo> HostBeatClock::positionForBlock (const juce::Optional<PositionInfo>& fromHost) noexcept
@@ -27,8 +35,14 @@ juce::Optional<HostBeatClock::PositionInfo> HostBeatClock::positionForBlock (con
 
 double HostBeatClock::predictedBeat() const noexcept
 {
-    // The samples since the anchor all played at the anchor's tempo.
-    return anchorBeat + (double)samplesSinceAnchor * anchorTempo / (60.0 * anchorSampleRate);
+    // The samples since the anchor all played at the anchor's tempo, changing as it does.
+    const auto samples = (double)samplesSinceAnchor;
+    return anchorBeat + samples * (anchorTempo + 0.5 * anchorTempoChangePerSample * samples) / (60.0 * anchorSampleRate);
+}
+
+double HostBeatClock::tempoSinceAnchor() const noexcept
+{
+    return anchorTempo + anchorTempoChangePerSample * (double)samplesSinceAnchor;
 }
 
 void HostBeatClock::anchorAt (double beat, double beatsPerMinute, double sampleRate, double uncertainty) noexcept
@@ -40,10 +54,11 @@ void HostBeatClock::anchorAt (double beat, double beatsPerMinute, double sampleR
     hostOffsetHigh = uncertainty;
 }
 
-void HostBeatClock::moveAnchor (double beat, double beatsPerMinute) noexcept
+void HostBeatClock::moveAnchor (double beat, double beatsPerMinute, double changePerSample) noexcept
 {
     anchorBeat = beat;
     anchorTempo = beatsPerMinute;
+    anchorTempoChangePerSample = changePerSample;
     samplesSinceAnchor = 0;
 }
 
@@ -76,6 +91,7 @@ void HostBeatClock::learnHostRounding (double hostBeat) noexcept
 void HostBeatClock::notPlaying() noexcept
 {
     anchored = false;
+    blocksSinceResync = 0;
     restartTrend();
 }
 
@@ -127,76 +143,105 @@ BlockBeats HostBeatClock::followHost (double hostBeat, double tempo, double samp
         }
         restartTrend();
         trend.add (samplesPlayed, hostBeat);
-        // Through a ramp the tempo goes on changing within this block as it did over the last.
-        const double blockTempo = ramping ? tempo + (tempo - lastReportedTempo) * numSamples / (2.0 * lastBlockLength) : tempo;
-        anchorAt (beats.startBeat, blockTempo > 0.0 ? blockTempo : tempo, sampleRate, uncertainty);
+        // The tempo reported for this block: nothing tells what it changes to next.
+        anchorAt (beats.startBeat, tempo, sampleRate, uncertainty);
     }
     else if (!followsTrend && hostBeatFitsTheAnchor (hostBeat - carriedBeat))
     {
         // A ramp the host reported ended with the previous block: the beat goes on at its tempo
         // from here, as far from the host's exact beat as it was.
-        if (anchorTempo != tempo)
+        if (anchorTempo != tempo || anchorTempoChangePerSample != 0.0)
             moveAnchor (carriedBeat, tempo);
     }
     else
     {
         // The host's beat left what its steady tempo carries: its beats themselves say where it
         // goes. Those before the last few show the pace it left.
+        // A steady tempo the host's beats kept for a while is where a ramp of that starting
+        // tempo began; else those before the last few show the pace it left.
         if (!followsTrend)
-            trend.keepNewest (positionsKeptOnLeavingTheTempo);
+        {
+            if (trend.size() >= minPositionsOfASteadyTempo && anchorTempoChangePerSample == 0.0)
+                trend.leftSteadyTempo (samplesPlayed - samplesSinceAnchor, anchorBeat + 0.5 * (hostOffsetLow + hostOffsetHigh), anchorTempo);
+            else
+                trend.keepNewest (positionsKeptOnLeavingTheTempo);
+        }
         followsTrend = true;
-        // Until they reach back far enough: the course so far, or the host's tempo.
-        const auto course = trend.courseAt (numSamples, sampleRate);
-        beats.startBeat = nearHost (course.has_value() ? course->beat : carriedBeat);
-        anchorAt (beats.startBeat, course.has_value() ? course->beatsPerMinute : anchorTempo, sampleRate, rounding);
+        // Until they reach back far enough: the pace the last block ended at.
+        if (const auto course = trend.courseAt (numSamples, sampleRate))
+        {
+            beats.startBeat = nearHost (course->beat);
+            anchorAt (beats.startBeat, course->beatsPerMinute, sampleRate, rounding);
+            anchorTempoChangePerSample = (course->endBeatsPerMinute - course->beatsPerMinute) / numSamples;
+        }
+        else
+        {
+            beats.startBeat = nearHost (carriedBeat);
+            anchorAt (beats.startBeat, tempoSinceAnchor(), sampleRate, rounding);
+        }
     }
     beats.beatsPerMinute = anchorTempo;
+    beats.beatsPerMinuteChangePerSample = anchorTempoChangePerSample;
     return beats;
+}
+
+BlockBeats HostBeatClock::resynchronise (double hostBeat, double tempo, double sampleRate) noexcept
+{
+    restartTrend();
+    trend.add (samplesPlayed, hostBeat);
+    anchorAt (hostBeat, tempo, sampleRate, hostRounding);
+    blocksSinceResync = 0;
+    return BlockBeats{hostBeat, tempo, 0.0, false};
+}
+
+bool HostBeatClock::continuesLastBlock (double hostBeat, const juce::Optional<std::int64_t>& samplePosition, double tempo, double sampleRate) const noexcept
+{
+    if (!anchored || sampleRate != anchorSampleRate)
+        return false;
+    const double deviation = hostBeat - predictedBeat();
+    // The host's rounding, and a tempo change it reported within the previous block.
+    const double reported = maxContinuingBeatDeviation + lastBlockLength * std::abs (tempo - lastReportedTempo) / (60.0 * sampleRate);
+    if (!samplePosition.hasValue())
+        return std::abs (deviation) <= reported;
+    if (!nextSamplePosition.hasValue() || *samplePosition != *nextSamplePosition)
+        return false;
+
+    // The transport ran on: a tempo the host did not report explains the rest, within reason.
+    const double ratio = blocksSinceResync == 0 ? maxUnreportedTempoRatioAtFirst : maxUnreportedTempoRatio;
+    const double lastBlockBeats = lastBlockLength * lastBlockTempo / (60.0 * sampleRate);
+    return deviation <= reported + (ratio - 1.0) * lastBlockBeats && deviation >= -reported - (1.0 - 1.0 / ratio) * lastBlockBeats;
 }
 
 juce::Optional<BlockBeats> HostBeatClock::beatsForBlock (const PositionInfo& position, double tempo, double sampleRate, int numSamples) noexcept
 {
+    if (numSamples <= 0)
+        return {};
     const bool continuing = anchored && sampleRate == anchorSampleRate;
     const auto samplePosition = position.getTimeInSamples();
-    const bool samplesContinue = !samplePosition.hasValue() || (nextSamplePosition.hasValue() && *samplePosition == *nextSamplePosition);
     const auto hostBeat = position.getPpqPosition();
 
     juce::Optional<BlockBeats> beats;
     if (hostBeat.hasValue())
     {
         if (std::isfinite (*hostBeat))
-        {
-            // Within the host's rounding of the carried beat the transport continues; where the
-            // sample position continues too, also as far as a tempo change within the previous
-            // block moves the beat.
-            const double deviation = continuing ? std::abs (*hostBeat - predictedBeat()) : 0.0;
-            const double tempoAllowance = lastBlockLength * std::abs (tempo - lastReportedTempo) / (60.0 * sampleRate);
-            const bool continues = continuing && (deviation <= maxContinuingBeatDeviation || (samplesContinue && deviation <= maxContinuingBeatDeviation + tempoAllowance));
-            if (continues)
-            {
-                beats = followHost (*hostBeat, tempo, sampleRate, numSamples);
-            }
-            else
-            {
-                restartTrend();
-                trend.add (samplesPlayed, *hostBeat);
-                anchorAt (*hostBeat, tempo, sampleRate, hostRounding);
-                beats = BlockBeats{*hostBeat, tempo, false};
-            }
-        }
+            beats = continuesLastBlock (*hostBeat, samplePosition, tempo, sampleRate) ? followHost (*hostBeat, tempo, sampleRate, numSamples)
+                                                                                      : resynchronise (*hostBeat, tempo, sampleRate);
     }
     else if (carriesPositionForward)
     {
         if (const auto beat = beatFromSamplePosition (position, tempo, sampleRate, continuing))
         {
-            // Between the host's positions the beat goes on at the course it followed, until the
+            // Between the host's positions the beat goes on at the pace it reached, until the
             // host reports another tempo.
             const bool continues = continuing && *beat == predictedBeat();
             if (!continues || tempo != lastReportedTempo)
                 restartTrend();
             if (!continues || (!followsTrend && tempo != anchorTempo))
                 anchorAt (*beat, tempo, sampleRate, 0.0);
-            beats = BlockBeats{*beat, anchorTempo, continues};
+            else if (anchorTempoChangePerSample != 0.0)
+                moveAnchor (*beat, tempoSinceAnchor());
+            blocksSinceResync = continues ? blocksSinceResync : 0;
+            beats = BlockBeats{*beat, anchorTempo, 0.0, continues};
         }
     }
 
@@ -206,12 +251,15 @@ juce::Optional<BlockBeats> HostBeatClock::beatsForBlock (const PositionInfo& pos
         return beats;
     }
 
+    if (beats->continues)
+        ++blocksSinceResync;
     samplesSinceAnchor += numSamples;
     samplesPlayed += numSamples;
     tempoBeforeLast = beats->continues ? lastReportedTempo : tempo;
     lastReportedTempo = tempo;
     lastBlockLength = numSamples;
     lastBlockStart = beats->startBeat;
+    lastBlockTempo = (beats->beatAt (numSamples, sampleRate) - beats->startBeat) * 60.0 * sampleRate / numSamples;
     nextSamplePosition = samplePosition.hasValue() ? juce::Optional<std::int64_t> (*samplePosition + numSamples) : juce::Optional<std::int64_t>();
     if (nextSamplePosition.hasValue())
         beatCount.standsAt (*nextSamplePosition, predictedBeat());

@@ -29,20 +29,33 @@ struct BlockBeats
 {
     /** The host beat (in quarter notes) the block starts on. */
     double startBeat = 0.0;
-    /** How fast the beat moves through the block, in quarter notes a minute. */
+    /** How fast the beat moves at the block's start, in quarter notes a minute. */
     double beatsPerMinute = 120.0;
+    /** How much that tempo changes with each sample of the block: 0 but where the block follows
+        a ramp learnt from the host's own beats. */
+    double beatsPerMinuteChangePerSample = 0.0;
     /** The block goes on from where the previous one ended: a hit the previous block sent is not
         sent again, nor one between the two skipped, even where this block's start moved a
         little from where the previous one ended. False for a start, after a stop, and where the
         host's beat jumped. */
     bool continues = false;
+
+    /** The host beat `samples` samples into the block. */
+    double beatAt (double samples, double sampleRate) const noexcept
+    {
+        return startBeat + samples * (beatsPerMinute + 0.5 * beatsPerMinuteChangePerSample * samples) / (60.0 * sampleRate);
+    }
 };
 
 /** The transport position each block plays from, made steady against what real hosts hand over.
 
-    Every format: while the host's transport continues (same sample rate, its sample position
-    where the previous block ended, its beat within the deviation that the host's rounding or a
-    tempo change within the previous block explains), the block goes on from the last one:
+    Every format: a block continues the last (same sample rate, the host's sample position where
+    the previous block ended) unless the host's beat moved by more than a tempo explains: its
+    rounding, a tempo change it reported within the previous block, or a tempo it did not report
+    (up to a few times the one played, or twice it once the pace is known). A start, a
+    relocation, a loop's wrap or a sample position that does not continue re-synchronises to the
+    host's beat; a host that gives no sample position continues while its beat stays within its
+    rounding and the reported change. A continuing block goes on from the last one:
     - while the host's tempo holds and the host's beats since the last re-synchronisation all fit
       one exact beat within its rounding (half a tick, while every beat it sent lay on the tick
       grid), the block starts on the beat carried exactly from the re-synchronisation by the
@@ -50,12 +63,12 @@ struct BlockBeats
     - at a tempo change, on the beat the reported tempos carried over the previous block where
       the host's beat lies within its rounding of it: the previous tempo (a change on the block
       boundary) or, where the tempo also changed a block before (a ramp the host reports block
-      by block), the mean of the two, the tempo then going on changing through the block; else
-      on the host's beat (a change within the block);
+      by block), the mean of the two; else on the host's beat (a change within the block). The
+      block plays at the tempo reported for it;
     - where the host's beats leave what its steady reported tempo carries (a ramp reported by its
-      starting tempo only, as both formats in Ardour do), on the course of the host's beats
-      themselves (HostBeatTrend), until the reported tempo changes.
-    A start or a jump re-synchronises to the host's beat.
+      starting tempo only, as both formats in Ardour do, or a start inside one), on the course of
+      the host's beats themselves (HostBeatTrend), the tempo changing within the block as the
+      course does, until the reported tempo changes.
 
     LV2 (carriesPositionForward): the host may send its position only when the transport starts,
     stops, relocates or changes tempo, and JUCE's wrapper hands over nothing in the blocks between
@@ -77,12 +90,12 @@ public:
     /** The block's position: the host's, or in a carrying format, when the host sent none, the
         last one moved on by the samples played since; in a carrying format its beat is counted
         on through the meter changes played through. Empty when there is none. Call for every
-        block, playing or not. */
+        block, playing or not, with samples or without. */
     juce::Optional<PositionInfo> positionForBlock (const juce::Optional<PositionInfo>& fromHost) noexcept;
 
-    /** Where a playing block lies, given the block's position, the tempo the host reports and
-        the block's length; empty when the position gives no beat. Call once per playing block,
-        after positionForBlock. */
+    /** Where a playing block of at least one sample lies, given the block's position, the tempo
+        the host reports and the block's length; empty when the position gives no beat. Call once
+        per playing block, after positionForBlock; a block of no samples is not one. */
     juce::Optional<BlockBeats> beatsForBlock (const PositionInfo& position, double tempo, double sampleRate, int numSamples) noexcept;
 
     /** A block that does not play: nothing continues into the next one. */
@@ -94,12 +107,17 @@ public:
 private:
     juce::Optional<double> beatFromSamplePosition (const PositionInfo& position, double tempo, double sampleRate, bool continuing) const noexcept;
     double predictedBeat() const noexcept;
+    double tempoSinceAnchor() const noexcept;
+    /** Whether the block goes on from the last one: the one place that tells a continuing
+        transport from a jump. */
+    bool continuesLastBlock (double hostBeat, const juce::Optional<std::int64_t>& samplePosition, double tempo, double sampleRate) const noexcept;
     BlockBeats followHost (double hostBeat, double tempo, double sampleRate, int numSamples) noexcept;
+    BlockBeats resynchronise (double hostBeat, double tempo, double sampleRate) noexcept;
     /** Re-synchronises on a beat that may lie up to `uncertainty` beats from the host's exact
         one. */
     void anchorAt (double beat, double beatsPerMinute, double sampleRate, double uncertainty) noexcept;
     /** Carries the beat on from another point, as far from the host's exact beat as before. */
-    void moveAnchor (double beat, double beatsPerMinute) noexcept;
+    void moveAnchor (double beat, double beatsPerMinute, double changePerSample = 0.0) noexcept;
     /** The blocks follow the reported tempo again, from no host beats. */
     void restartTrend() noexcept;
     bool hostBeatFitsTheAnchor (double deviation) noexcept;
@@ -108,20 +126,24 @@ private:
     /** The host's last position, moved on by the blocks played since (carrying formats). */
     juce::Optional<PositionInfo> carried;
 
-    /** The re-synchronisation point: its beat, the tempo the beat moves at from it and the
-        sample rate, and the samples played since (an integer, so the carried beat never
-        drifts). */
+    /** The re-synchronisation point: its beat, the tempo the beat moves at from it, how that
+        tempo changes with each sample, and the sample rate, and the samples played since (an
+        integer, so the carried beat never drifts). */
     bool anchored = false;
     double anchorBeat = 0.0;
     double anchorTempo = 0.0;
+    double anchorTempoChangePerSample = 0.0;
     double anchorSampleRate = 0.0;
     std::int64_t samplesSinceAnchor = 0;
     /** The tempo the host reported for the previous playing block and for the one before it,
-        the previous block's start and its length. */
+        the previous block's start, its length and the mean tempo it played at. */
     double lastReportedTempo = 0.0;
     double tempoBeforeLast = 0.0;
     double lastBlockStart = 0.0;
     int lastBlockLength = 0;
+    double lastBlockTempo = 0.0;
+    /** Blocks that continued since the last re-synchronisation. */
+    int blocksSinceResync = 0;
     /** The host sample position the next block starts on when the transport continues. */
     juce::Optional<std::int64_t> nextSamplePosition;
 

@@ -480,6 +480,18 @@ int playPart (VexlaAudioProcessor& p, juce::MidiBuffer& midi, const BlockTiming&
 /** More parts than any real block holds: past this the rest of the block plays as one part. */
 constexpr int maxPartsPerBlock = 16;
 
+/** The longest stretch of a block whose tempo changes within it that plays at one tempo: at the
+    steepest ramp a host draws, a steady stretch this long strays from the host's beat by a
+    small part of a tick. */
+constexpr int samplesPerTempoSlice = 256;
+
+/** The block's transport position, as the host's beat clock makes it from the play head's. */
+juce::Optional<juce::AudioPlayHead::PositionInfo> takeHostPosition (VexlaAudioProcessor& p) noexcept
+{
+    auto* playHead = p.getPlayHead();
+    return p.hostBeatClock.positionForBlock (playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>());
+}
+
 /** The sequencer's part of a block, up to the auditions. A silent block follows the transport
     like any other and sounds nothing; the notes sounding before it end at its first sample. */
 void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSamples, double sampleRate, bool silent)
@@ -487,8 +499,7 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
     if (silent)
         p.sendAllSoundingNotesOff (midi);
 
-    auto* playHead = p.getPlayHead();
-    const auto position = p.hostBeatClock.positionForBlock (playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>());
+    const auto position = takeHostPosition (p);
     if (!position.hasValue())
     {
         p.hostBeatClock.notPlaying();
@@ -539,13 +550,24 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
         p.sendAllSoundingNotesOff (midi);
     }
 
-    int done = 0;
-    for (int part = 1;; ++part)
+    // A tempo that changes within the block plays as steady slices, each at its mean tempo.
+    const bool tempoChanges = beats->beatsPerMinuteChangePerSample != 0.0;
+    for (int sliceStart = 0; sliceStart < numSamples;)
     {
-        const double ppq = timing.ppq + done / timing.samplesPerHostBeat;
-        done += playPart (p, midi, timing, done, numSamples - done, ppq, part < maxPartsPerBlock);
-        if (done >= numSamples)
-            break;
+        const int sliceEnd = tempoChanges ? std::min (numSamples, sliceStart + samplesPerTempoSlice) : numSamples;
+        auto slice = timing;
+        if (tempoChanges)
+        {
+            slice.ppq = beats->beatAt (sliceStart, sampleRate);
+            slice.hostTempo = (beats->beatAt (sliceEnd, sampleRate) - slice.ppq) * 60.0 * sampleRate / (sliceEnd - sliceStart);
+            slice.samplesPerHostBeat = 60.0 * sampleRate / slice.hostTempo;
+        }
+        for (int done = sliceStart, part = 1; done < sliceEnd; ++part)
+        {
+            const double ppq = slice.ppq + (done - sliceStart) / slice.samplesPerHostBeat;
+            done += playPart (p, midi, slice, done, sliceEnd - done, ppq, part < maxPartsPerBlock);
+        }
+        sliceStart = sliceEnd;
     }
 }
 
@@ -555,6 +577,13 @@ void runBlock (VexlaAudioProcessor& p, juce::AudioBuffer<float>& buffer, juce::M
     const juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
     const double sampleRate = p.getSampleRate();
+    // A block of no samples (the VST3 and LV2 wrappers pass them) sends nothing and moves no
+    // count; a position it brings is kept for the next block.
+    if (numSamples <= 0)
+    {
+        takeHostPosition (p);
+        return;
+    }
 
     // Only the host's own notes are seen here, before the block adds any.
     p.hostMidiNoteActivity.record (midi);

@@ -15,11 +15,21 @@ constexpr int kick = 36, hat = 42;
 /** A hat on every step and a kick on every beat: each sixteenth shows where the beat stands. */
 const std::vector<ScenarioRow> sixteenths{{"BD", 0, kick, "x...x...x...x...", {}}, {"CH", 4, hat, "xxxxxxxxxxxxxxxx", {}}};
 
-/** Each sixteenth from the first up to the last but one before the clock's sample `end` struck
-    once, within one tick (1/1920 beat at the tempo there) of where the host plays it. */
-::testing::AssertionResult everySixteenthOnTheHostsBeat (const ScriptedHost& host, const Events& events, double end)
+/** What a check of the hits allows, in ticks, for a hit the host plays at a given sample. */
+using TicksAllowed = std::function<double (double)>;
+
+/** Each sixteenth from the first the host plays at or after the clock's sample `begin` up to the
+    last but one before `end` struck once, within one tick (1/1920 beat at the tempo there) of
+    where the host plays it, or within what `ticksAllowed` gives for the host's sample of it. */
+::testing::AssertionResult everySixteenthOnTheHostsBeat (
+    const ScriptedHost& host, const Events& events, double end, double begin = 0.0,
+    const TicksAllowed& ticksAllowed = [] (double)
+    { return 1.0; })
 {
-    int steps = 0;
+    int first = 0;
+    while (host.clockSampleOf (first / 4.0) < begin - 0.5)
+        ++first;
+    int steps = first;
     while (host.clockSampleOf ((steps + 2) / 4.0) < end)
         ++steps;
     const double cutOff = host.clockSampleOf ((steps - 0.5) / 4.0);
@@ -28,19 +38,20 @@ const std::vector<ScenarioRow> sixteenths{{"BD", 0, kick, "x...x...x...x...", {}
                                   { return sample >= cutOff; }),
                   played.end());
 
-    for (int step = 0; step < steps; ++step)
+    for (int step = first; step < steps; ++step)
     {
         const double beat = step / 4.0;
         const double expected = host.clockSampleOf (beat);
-        if (step >= (int)played.size())
+        const auto index = (size_t)(step - first);
+        if (index >= played.size())
             return ::testing::AssertionFailure() << "beat " << beat << " (sample " << expected << ") is never struck";
         const double tick = 60.0 * ScriptedHost::sampleRate / (host.tempoAtBeat (beat) * 1920.0);
-        if (std::abs (played[(size_t)step] - expected) > tick)
-            return ::testing::AssertionFailure() << "beat " << beat << " is struck at " << played[(size_t)step] << ", "
-                                                 << (played[(size_t)step] - expected) / tick << " ticks from the host's " << expected;
+        if (std::abs (played[index] - expected) > tick * ticksAllowed (expected))
+            return ::testing::AssertionFailure() << "beat " << beat << " is struck at " << played[index] << ", "
+                                                 << (played[index] - expected) / tick << " ticks from the host's " << expected;
     }
-    if ((int)played.size() > steps)
-        return ::testing::AssertionFailure() << "a hit at " << played[(size_t)steps] << " that the host has no beat for";
+    if (played.size() > (size_t)(steps - first))
+        return ::testing::AssertionFailure() << "a hit at " << played[(size_t)(steps - first)] << " that the host has no beat for";
     return ::testing::AssertionSuccess();
 }
 
@@ -49,7 +60,7 @@ const std::vector<ScenarioRow> sixteenths{{"BD", 0, kick, "x...x...x...x...", {}
 {
     for (const auto& off : events)
         if (!isNoteOn (off) && std::none_of (events.begin(), events.end(), [&] (const MidiEvent& on)
-                                              { return isNoteOn (on) && on.data1 == off.data1 && on.samplePosition == off.samplePosition; }))
+                                             { return isNoteOn (on) && on.data1 == off.data1 && on.samplePosition == off.samplePosition; }))
             return ::testing::AssertionFailure() << off << " ends a note before its next strike";
     return ::testing::AssertionSuccess();
 }
@@ -113,8 +124,7 @@ TEST (HostTransport, EveryHitOfATempoRampLandsOnTheHostsBeat)
                 host.rampTempo (ramp.to, 8 * 48000);
                 host.run (9 * 48000, blocks);
 
-                const auto what = std::string (ramp.name) + ", " + nameOf (h.reporting) + (h.reportsRampStartTempo ? ", reporting the ramp's starting tempo" : "")
-                                  + (blocks.size() == 1 ? ", blocks of 1024" : ", varying blocks");
+                const auto what = std::string (ramp.name) + ", " + nameOf (h.reporting) + (h.reportsRampStartTempo ? ", reporting the ramp's starting tempo" : "") + (blocks.size() == 1 ? ", blocks of 1024" : ", varying blocks");
                 EXPECT_TRUE (everySixteenthOnTheHostsBeat (host, host.events, (double)host.now())) << what;
                 EXPECT_TRUE (noNoteStruckWhileSounding (host.events)) << what;
                 EXPECT_TRUE (nothingCutShort (host.events)) << what;
@@ -212,4 +222,135 @@ TEST (HostTransport, AfterARelocationPastAMeterChangeAnLv2HostsBarsCountFromTheS
     const auto reference = playScript (Reporting::exactEveryBlock, script (12.0));
     for (auto reporting : {Reporting::onChangeWithBarAndBarBeat, Reporting::everyBlockWithArdoursBarAndBarBeat})
         EXPECT_TRUE (samePlayback (playScript (reporting, script (14.0)), reference)) << nameOf (reporting);
+}
+
+TEST (HostTransport, EveryHitOfARampReportedByItsStartingTempoLandsNearTheHostsBeatInLongBlocks)
+{
+    // Ardour's ramps (the same tempo step for every beat) reported by their starting tempo, the
+    // beat rounded to a tick, in both formats, from before the ramp and from inside it. Nothing
+    // tells where the host's beat goes in the first blocks of playback, of the ramp and after it:
+    // there a hit may lie as far off as the ramp moves the beat over them; elsewhere within two
+    // ticks. No hit is missing, struck twice or cut short, and no block is taken for a jump.
+    struct Ramp
+    {
+        double from, to, seconds;
+    };
+    for (auto reporting : {Reporting::roundedBeatEveryBlock, Reporting::everyBlockWithArdoursBarAndBarBeat})
+        for (int block : {2048, 4096, 8192})
+            for (const auto& ramp : {Ramp{120, 240, 4}, Ramp{160, 90, 4}})
+                for (bool startInside : {false, true})
+                {
+                    auto processor = processorFor (reporting, sixteenths);
+                    ScriptedHost host (*processor, reporting);
+                    host.setReportsRampStartTempo (true);
+                    host.setTempo (ramp.from);
+                    std::vector<double> events;
+                    if (startInside)
+                    {
+                        host.rampTempo (ramp.to, ramp.seconds * 48000, true);
+                        host.skip (60000);
+                    }
+                    else
+                    {
+                        host.start();
+                        host.run (12 * block, {block});
+                    }
+                    events.push_back ((double)host.now());
+                    const auto rampEnd = (double)host.now() + ramp.seconds * 48000 - (startInside ? 60000 : 0);
+                    if (startInside)
+                        host.start();
+                    else
+                        host.rampTempo (ramp.to, ramp.seconds * 48000, true);
+                    host.run ((int)(ramp.seconds * 48000) + 48000, {block});
+                    events.push_back (rampEnd);
+
+                    const double windowTicks = 3.0 * block / 48000.0 * std::abs (ramp.to - ramp.from) / 60.0 * 1920.0;
+                    const auto allowed = [&] (double sample)
+                    {
+                        for (double event : events)
+                            if (sample >= event && sample < event + 3.0 * block)
+                                return windowTicks;
+                        return 2.0;
+                    };
+                    const auto what = std::string (nameOf (reporting)) + ", blocks of " + std::to_string (block) + ", " + std::to_string ((int)ramp.from) + " to " + std::to_string ((int)ramp.to) + (startInside ? ", started inside" : "");
+                    EXPECT_TRUE (everySixteenthOnTheHostsBeat (host, host.events, (double)host.now(), 0.0, allowed)) << what;
+                    EXPECT_TRUE (noNoteStruckWhileSounding (host.events)) << what;
+                    EXPECT_TRUE (nothingCutShort (host.events)) << what;
+                }
+}
+
+TEST (HostTransport, TempoChangesInConsecutiveBlocksOfAnyLengthPlayEachStepOnce)
+{
+    // Tempo automation that steps every block, and hosts whose block lengths vary: the tempo a
+    // block plays at is the one reported for it, nothing divides by zero, and each host step is
+    // struck once on its beat. Blocks of no samples send nothing and move nothing.
+    struct Step
+    {
+        double bpm;
+        int samples;
+        int blockLength;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"120, then 100 for a 16-sample block, then 140 in 2048-sample blocks", {{120, 4096, 2048}, {100, 16, 16}, {140, 4 * 48000, 2048}}},
+        {"120, then 130, then 110 in equal 512-sample blocks", {{120, 4096, 512}, {130, 512, 512}, {110, 4 * 48000, 512}}},
+        {"120, then 60 for one sample, then 200 in 4096-sample blocks", {{120, 8192, 4096}, {60, 1, 1}, {200, 4 * 48000, 4096}}},
+        {"120, then a block of no samples, then 90", {{120, 4096, 1024}, {120, 0, 0}, {90, 4 * 48000, 1024}}},
+    };
+    for (const auto& c : cases)
+        for (auto reporting : {Reporting::exactEveryBlock, Reporting::roundedBeatEveryBlock, Reporting::everyBlockWithArdoursBarAndBarBeat, Reporting::onChangeWithBeat})
+        {
+            auto processor = processorFor (reporting, sixteenths);
+            ScriptedHost host (*processor, reporting);
+            host.setTempo (c.steps.front().bpm);
+            host.start();
+            // Where the host plays each sixteenth, tempo step by tempo step.
+            std::vector<double> expected;
+            double beat = 0.0, sample = 0.0;
+            for (const auto& step : c.steps)
+            {
+                host.setTempo (step.bpm);
+                if (step.blockLength == 0)
+                    host.runEmptyBlock();
+                else
+                    host.run (step.samples, {step.blockLength});
+                const double samplesPerBeat = 60.0 * ScriptedHost::sampleRate / step.bpm;
+                for (double next = std::ceil (beat * 4.0 - 1.0e-9) / 4.0; next < beat + step.samples / samplesPerBeat - 1.0e-9; next += 0.25)
+                    expected.push_back (sample + (next - beat) * samplesPerBeat);
+                beat += step.samples / samplesPerBeat;
+                sample += step.samples;
+            }
+            const auto what = std::string (c.name) + ", " + nameOf (reporting);
+            const auto played = noteOnPositions (host.events, hat);
+            ASSERT_EQ (played.size(), expected.size()) << what;
+            // Within a tick at the slowest tempo: rounding hosts send their beat rounded to one.
+            const double tick = 60.0 * ScriptedHost::sampleRate / (60.0 * 1920.0);
+            for (size_t i = 0; i < played.size(); ++i)
+                EXPECT_LE (std::abs (played[i] - expected[i]), tick) << what << ", sixteenth " << i;
+            EXPECT_TRUE (noNoteStruckWhileSounding (host.events)) << what;
+        }
+}
+
+TEST (HostTransport, BlocksOfNoSamplesChangeNothingThatIsPlayed)
+{
+    // The VST3 and LV2 wrappers pass blocks of no samples: among others, before a tempo change.
+    const auto script = [] (bool withEmptyBlocks)
+    {
+        return [withEmptyBlocks] (ScriptedHost& host)
+        {
+            const auto blocks = withEmptyBlocks ? std::vector<int>{512, 0, 77, 0, 0, 1024} : std::vector<int>{512, 77, 1024};
+            host.start();
+            host.run (48000, blocks);
+            host.setTempo (97.0);
+            if (withEmptyBlocks)
+                host.runEmptyBlock();
+            host.run (2 * 48000, blocks);
+        };
+    };
+    for (auto reporting : {Reporting::exactEveryBlock, Reporting::roundedBeatEveryBlock, Reporting::onChangeWithBeat, Reporting::onChangeWithBarAndBarBeat})
+        EXPECT_TRUE (samePlayback (playScript (reporting, script (true)), playScript (reporting, script (false)))) << nameOf (reporting);
 }

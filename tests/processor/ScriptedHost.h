@@ -74,20 +74,35 @@ inline const char* nameOf (Reporting reporting)
     return "";
 }
 
-/** A tempo that moves linearly in time from one value to another over a number of samples, as a
-    DAW's tempo ramp does, then holds; a steady tempo is a ramp of no length. */
+/** A tempo that moves in a straight line from one value to another over a number of samples,
+    then holds: in time, or over the beats as Ardour ramps it (the same change for every beat,
+    so it grows in proportion to itself in time); a steady tempo is a ramp of no length. */
 struct TempoCourse
 {
     double fromBpm = 120.0, toBpm = 120.0;
     double length = 0.0;
+    bool overBeats = false;
 
-    double tempoAt (double sample) const { return sample >= length ? toBpm : fromBpm + (toBpm - fromBpm) * sample / length; }
+    /** How fast an Ardour ramp's tempo grows in proportion to itself, per sample. */
+    double growth() const { return std::log (toBpm / fromBpm) / length; }
+    bool ramps() const { return length > 0.0 && fromBpm != toBpm; }
+
+    double tempoAt (double sample) const
+    {
+        if (sample >= length)
+            return toBpm;
+        return overBeats && ramps() ? fromBpm * std::exp (growth() * sample) : fromBpm + (toBpm - fromBpm) * sample / length;
+    }
 
     /** Quarter notes played in the first `sample` samples. */
     double beatsIn (double sample, double sampleRate) const
     {
         const double ramped = std::clamp (sample, 0.0, length);
-        const double rampBeats = length > 0.0 ? fromBpm * ramped + (toBpm - fromBpm) * ramped * ramped / (2.0 * length) : 0.0;
+        double rampBeats = 0.0;
+        if (overBeats && ramps())
+            rampBeats = fromBpm * std::expm1 (growth() * ramped) / growth();
+        else if (length > 0.0)
+            rampBeats = fromBpm * ramped + (toBpm - fromBpm) * ramped * ramped / (2.0 * length);
         return (rampBeats + (sample - ramped) * toBpm) / (60.0 * sampleRate);
     }
 
@@ -189,12 +204,19 @@ public:
         change ([this, newBpm]
                 { startCourse (TempoCourse{newBpm, newBpm, 0.0}, frame, beatNow()); });
     }
-    /** From the current tempo to newBpm, linearly over `samples` samples of playing. */
-    void rampTempo (double newBpm, double samples)
+    /** From the current tempo to newBpm over `samples` samples of playing: in a straight line
+        in time, or over the beats (as Ardour ramps). */
+    void rampTempo (double newBpm, double samples, bool overBeats = false)
     {
-        change ([this, newBpm, samples]
-                {
-                    startCourse (TempoCourse{tempoNow(), newBpm, samples}, frame, beatNow()); });
+        change ([this, newBpm, samples, overBeats]
+                { startCourse (TempoCourse{tempoNow(), newBpm, samples, overBeats}, frame, beatNow()); });
+    }
+    /** Moves the transport on by `samples` samples without playing them, as a start inside a
+        ramp drawn from here finds it. */
+    void skip (std::int64_t samples)
+    {
+        change ([this, samples]
+                { frame += samples; });
     }
     /** Whether the host reports a ramp's starting tempo all through it (Ardour), rather than
         each block's starting tempo. */
@@ -245,6 +267,9 @@ public:
             done += size;
         }
     }
+
+    /** A block of no samples, as the VST3 and LV2 wrappers pass them. */
+    void runEmptyBlock() { runBlock (0); }
 
     static constexpr double sampleRate = 48000.0;
     Events events;

@@ -238,15 +238,18 @@ TEST_F (Sequencer, OnlyJumpsBeyondTwoBlocksOrAQuarterBeatRestartTheSection)
     EXPECT_DOUBLE_EQ (processor->sectionStartBeat, 5.0);
 }
 
-TEST_F (Sequencer, NoteOffsOnlyWhenThePositionLeavesThePrediction)
+TEST_F (Sequencer, NoteOffsOnlyWhenThePositionLeavesWhatATempoExplains)
 {
+    // The sample position runs on: a beat a little off the prediction is a tempo the host did
+    // not report; one that moved back by more than half the block's beats is a jump.
     start (scenarioProject ({{"BD", 0, 36, "x...............", {}}}));
     const int size = 3000; // an eighth of a beat
     runBlock (0.0, true, size);
     const double next = 0.125;
 
     EXPECT_EQ (runBlock (next + 0.0005, true, size), Events{});
-    EXPECT_EQ (runBlock (next + 0.0005 + 0.125 - 0.0015, true, size), (Events{noteOff (gmChannel, 36, 0)}));
+    EXPECT_EQ (runBlock (next + 0.0005 + 0.125 - 0.0015, true, size), Events{});
+    EXPECT_EQ (runBlock (next + 0.0005 + 0.25 - 0.0015 - 0.07, true, size), (Events{noteOff (gmChannel, 36, 0)}));
 }
 
 TEST (SequencerDrift, AHitDriftedBeforeTheFirstBlockAfterAStopSoundsOnItsFirstSample)
