@@ -156,9 +156,8 @@ BlockBeats HostBeatClock::followHost (double hostBeat, double tempo, double samp
     else
     {
         // The host's beat left what its steady tempo carries: its beats themselves say where it
-        // goes. Those before the last few show the pace it left.
-        // A steady tempo the host's beats kept for a while is where a ramp of that starting
-        // tempo began; else those before the last few show the pace it left.
+        // goes. A steady tempo they kept for a while is where a ramp of that starting tempo
+        // began; else those before the last few show the pace it left.
         if (!followsTrend)
         {
             if (trend.size() >= minPositionsOfASteadyTempo && anchorTempoChangePerSample == 0.0)
@@ -240,7 +239,8 @@ juce::Optional<BlockBeats> HostBeatClock::beatsForBlock (const PositionInfo& pos
                 anchorAt (*beat, tempo, sampleRate, 0.0);
             else if (anchorTempoChangePerSample != 0.0)
                 moveAnchor (*beat, tempoSinceAnchor());
-            blocksSinceResync = continues ? blocksSinceResync : 0;
+            if (!continues)
+                blocksSinceResync = 0;
             beats = BlockBeats{*beat, anchorTempo, 0.0, continues};
         }
     }

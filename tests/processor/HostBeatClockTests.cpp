@@ -1,4 +1,5 @@
 #include "processor/HostBeatClock.h"
+#include "processor/HostTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,6 @@ struct RampedMap
     }
 };
 
-constexpr double ticksPerBeat = 1920.0;
-
 /** The farthest, in ticks, the clock may lie from the host's beat once the first blocks have
     shown it the ramp: the host's rounding of each beat it sends, spread over the blocks the
     course reaches ahead, and over the blocks a gentle ramp takes to leave that rounding. */
@@ -94,7 +93,7 @@ Outcome play (const RampedMap& map, int blockLength, double startSample, double 
         info.setIsPlaying (true);
         info.setTimeInSamples (frame);
         info.setBpm (map.reportedTempoAt ((double)frame));
-        info.setPpqPosition (std::round (map.beatAt ((double)frame) * ticksPerBeat) / ticksPerBeat);
+        info.setPpqPosition (std::round (map.beatAt ((double)frame) * hostTicksPerBeat) / hostTicksPerBeat);
         const auto beats = clock.beatsForBlock (info, *info.getBpm(), map.sampleRate, blockLength);
         if (!beats.hasValue() || (frame != start && !beats->continues))
         {
@@ -104,11 +103,11 @@ Outcome play (const RampedMap& map, int blockLength, double startSample, double 
 
         const bool unknowable = frame < start + 3 * blockLength || early (frame, map.rampStart) || early (frame, map.rampEnd());
         const double from = (double)std::max (start, frame - 2 * blockLength), to = (double)frame + blockLength;
-        const double allowance = std::abs ((map.beatAt (to) - map.beatAt (from)) - (to - from) * map.reportedTempoAt (from) / (60.0 * map.sampleRate)) * ticksPerBeat + maxTicksOnceKnown;
+        const double allowance = std::abs ((map.beatAt (to) - map.beatAt (from)) - (to - from) * map.reportedTempoAt (from) / (60.0 * map.sampleRate)) * hostTicksPerBeat + maxTicksOnceKnown;
         for (int i = 0; i <= 8; ++i)
         {
             const double u = blockLength * i / 8.0;
-            const double miss = std::abs (beats->beatAt (u, map.sampleRate) - map.beatAt ((double)frame + u)) * ticksPerBeat;
+            const double miss = std::abs (beats->beatAt (u, map.sampleRate) - map.beatAt ((double)frame + u)) * hostTicksPerBeat;
             if (unknowable)
                 outcome.worstOverAllowance = std::max (outcome.worstOverAllowance, miss - allowance);
             else if (miss > outcome.worstTicks)

@@ -1,3 +1,4 @@
+#include "processor/HostTicks.h"
 #include "processor/ScriptedHost.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,16 @@ const std::vector<ScenarioRow> sixteenths{{"BD", 0, kick, "x...x...x...x...", {}
 /** What a check of the hits allows, in ticks, for a hit the host plays at a given sample. */
 using TicksAllowed = std::function<double (double)>;
 
-/** Each sixteenth from the first the host plays at or after the clock's sample `begin` up to the
-    last but one before `end` struck once, within one tick (1/1920 beat at the tempo there) of
-    where the host plays it, or within what `ticksAllowed` gives for the host's sample of it. */
-::testing::AssertionResult everySixteenthOnTheHostsBeat (
-    const ScriptedHost& host, const Events& events, double end, double begin = 0.0,
-    const TicksAllowed& ticksAllowed = [] (double)
-    { return 1.0; })
+/** Each sixteenth from the first the host plays at or after the clock's first sample up to the
+    last but one before the clock's sample `end` struck once, within one tick (1/1920 beat at the
+    tempo there) of where the host plays it, or within what `ticksAllowed` gives for the host's
+    sample of it. */
+::testing::AssertionResult everySixteenthOnTheHostsBeat (const ScriptedHost& host, const Events& events, double end,
+                                                         const TicksAllowed& ticksAllowed = [] (double) { return 1.0; })
 {
+    // A transport that started inside a ramp played no step before it.
     int first = 0;
-    while (host.clockSampleOf (first / 4.0) < begin - 0.5)
+    while (host.clockSampleOf (first / 4.0) < -0.5)
         ++first;
     int steps = first;
     while (host.clockSampleOf ((steps + 2) / 4.0) < end)
@@ -60,7 +61,7 @@ using TicksAllowed = std::function<double (double)>;
 {
     for (const auto& off : events)
         if (!isNoteOn (off) && std::none_of (events.begin(), events.end(), [&] (const MidiEvent& on)
-                                             { return isNoteOn (on) && on.data1 == off.data1 && on.samplePosition == off.samplePosition; }))
+                                              { return isNoteOn (on) && on.data1 == off.data1 && on.samplePosition == off.samplePosition; }))
             return ::testing::AssertionFailure() << off << " ends a note before its next strike";
     return ::testing::AssertionSuccess();
 }
@@ -124,7 +125,8 @@ TEST (HostTransport, EveryHitOfATempoRampLandsOnTheHostsBeat)
                 host.rampTempo (ramp.to, 8 * 48000);
                 host.run (9 * 48000, blocks);
 
-                const auto what = std::string (ramp.name) + ", " + nameOf (h.reporting) + (h.reportsRampStartTempo ? ", reporting the ramp's starting tempo" : "") + (blocks.size() == 1 ? ", blocks of 1024" : ", varying blocks");
+                const auto what = std::string (ramp.name) + ", " + nameOf (h.reporting) + (h.reportsRampStartTempo ? ", reporting the ramp's starting tempo" : "")
+                                  + (blocks.size() == 1 ? ", blocks of 1024" : ", varying blocks");
                 EXPECT_TRUE (everySixteenthOnTheHostsBeat (host, host.events, (double)host.now())) << what;
                 EXPECT_TRUE (noNoteStruckWhileSounding (host.events)) << what;
                 EXPECT_TRUE (nothingCutShort (host.events)) << what;
@@ -244,36 +246,33 @@ TEST (HostTransport, EveryHitOfARampReportedByItsStartingTempoLandsNearTheHostsB
                     ScriptedHost host (*processor, reporting);
                     host.setReportsRampStartTempo (true);
                     host.setTempo (ramp.from);
-                    std::vector<double> events;
+                    const double rampSamples = ramp.seconds * 48000, skipped = startInside ? 60000 : 0;
                     if (startInside)
                     {
-                        host.rampTempo (ramp.to, ramp.seconds * 48000, true);
-                        host.skip (60000);
+                        host.rampTempo (ramp.to, rampSamples, true);
+                        host.skip ((std::int64_t)skipped);
+                        host.start();
                     }
                     else
                     {
                         host.start();
                         host.run (12 * block, {block});
+                        host.rampTempo (ramp.to, rampSamples, true);
                     }
-                    events.push_back ((double)host.now());
-                    const auto rampEnd = (double)host.now() + ramp.seconds * 48000 - (startInside ? 60000 : 0);
-                    if (startInside)
-                        host.start();
-                    else
-                        host.rampTempo (ramp.to, ramp.seconds * 48000, true);
-                    host.run ((int)(ramp.seconds * 48000) + 48000, {block});
-                    events.push_back (rampEnd);
+                    // Where playback or the ramp began, and where the ramp ends.
+                    const double changes[] = {(double)host.now(), (double)host.now() + rampSamples - skipped};
+                    host.run ((int)rampSamples + 48000, {block});
 
-                    const double windowTicks = 3.0 * block / 48000.0 * std::abs (ramp.to - ramp.from) / 60.0 * 1920.0;
+                    const double windowTicks = 3.0 * block / 48000.0 * std::abs (ramp.to - ramp.from) / 60.0 * hostTicksPerBeat;
                     const auto allowed = [&] (double sample)
                     {
-                        for (double event : events)
-                            if (sample >= event && sample < event + 3.0 * block)
+                        for (double change : changes)
+                            if (sample >= change && sample < change + 3.0 * block)
                                 return windowTicks;
                         return 2.0;
                     };
                     const auto what = std::string (nameOf (reporting)) + ", blocks of " + std::to_string (block) + ", " + std::to_string ((int)ramp.from) + " to " + std::to_string ((int)ramp.to) + (startInside ? ", started inside" : "");
-                    EXPECT_TRUE (everySixteenthOnTheHostsBeat (host, host.events, (double)host.now(), 0.0, allowed)) << what;
+                    EXPECT_TRUE (everySixteenthOnTheHostsBeat (host, host.events, (double)host.now(), allowed)) << what;
                     EXPECT_TRUE (noNoteStruckWhileSounding (host.events)) << what;
                     EXPECT_TRUE (nothingCutShort (host.events)) << what;
                 }
@@ -328,7 +327,7 @@ TEST (HostTransport, TempoChangesInConsecutiveBlocksOfAnyLengthPlayEachStepOnce)
             const auto played = noteOnPositions (host.events, hat);
             ASSERT_EQ (played.size(), expected.size()) << what;
             // Within a tick at the slowest tempo: rounding hosts send their beat rounded to one.
-            const double tick = 60.0 * ScriptedHost::sampleRate / (60.0 * 1920.0);
+            const double tick = 60.0 * ScriptedHost::sampleRate / (60.0 * hostTicksPerBeat);
             for (size_t i = 0; i < played.size(); ++i)
                 EXPECT_LE (std::abs (played[i] - expected[i]), tick) << what << ", sixteenth " << i;
             EXPECT_TRUE (noNoteStruckWhileSounding (host.events)) << what;
