@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/TempoCourseFits.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -19,7 +21,7 @@
 class HostBeatTrend
 {
 public:
-    static constexpr int capacity = 32;
+    static constexpr int capacity = maxCoursePoints;
 
     /** Forgets every position: the transport jumped, stopped or changed tempo. */
     void clear() noexcept

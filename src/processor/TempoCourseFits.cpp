@@ -8,30 +8,41 @@ namespace
 /** The fastest a tempo is taken to change in proportion to itself, per second: beyond any ramp
     a host draws (60 beats a minute per second at 30 BPM is 2). */
 constexpr double maxRelativeTempoChangePerSecond = 4.0;
-/** Passes that refine how fast the tempo changes. */
+/** Passes that refine how fast the tempo changes, and the step below which it has settled. */
 constexpr int refinements = 3;
+constexpr double settledRate = 1.0e-9;
 
 /** Where the ramp from a steady tempo may begin is searched on a grid this fine, then refined
-    this many times. */
+    this many times. The misses have many shallow hollows: a search from fewer candidates ends in
+    the wrong one. */
 constexpr int onsetGridSteps = 16;
 constexpr int onsetRefinements = 2;
 
-/** How the beats a tempo of one beat a second plays in u seconds grow with its rate. */
-double beatsOfUnitTempoPerRate (double rate, double u) noexcept
+/** beatsOfUnitTempo, and how it grows with the rate, from one exponential. */
+struct UnitTempoBeats
 {
-    if (std::abs (rate * u) < 1.0e-4)
-        return u * u * (0.5 + rate * u / 3.0);
-    const double grown = std::exp (rate * u);
-    return (u * grown * rate - (grown - 1.0)) / (rate * rate);
+    double beats = 0.0, perRate = 0.0;
+};
+
+UnitTempoBeats unitTempoBeats (double rate, double u) noexcept
+{
+    const double exponent = rate * u;
+    if (std::abs (exponent) < 1.0e-9)
+        return {u, u * u * (0.5 + exponent / 3.0)};
+    const double grownLess1 = std::expm1 (exponent);
+    if (std::abs (exponent) < 1.0e-4)
+        return {grownLess1 / rate, u * u * (0.5 + exponent / 3.0)};
+    return {grownLess1 / rate, (u * (grownLess1 + 1.0) * rate - grownLess1) / (rate * rate)};
 }
 
 RateFit fitAtRate (const CoursePoint* points, int count, double rate) noexcept
 {
+    double shapes[maxCoursePoints]{};
     double sw = 0.0, sg = 0.0, sgg = 0.0, sy = 0.0, sgy = 0.0;
     for (int i = 0; i < count; ++i)
     {
         const auto& s = points[i];
-        const double g = beatsOfUnitTempo (rate, s.x);
+        const double g = shapes[i] = beatsOfUnitTempo (rate, s.x);
         sw += s.weight;
         sg += s.weight * g;
         sgg += s.weight * g * g;
@@ -48,7 +59,7 @@ RateFit fitAtRate (const CoursePoint* points, int count, double rate) noexcept
     for (int i = 0; i < count; ++i)
     {
         const auto& s = points[i];
-        const double miss = s.y - fit.beat - fit.beatsPerSecond * beatsOfUnitTempo (rate, s.x);
+        const double miss = s.y - fit.beat - fit.beatsPerSecond * shapes[i];
         fit.misses += s.weight * miss * miss;
     }
     fit.valid = std::isfinite (fit.beat) && std::isfinite (fit.beatsPerSecond);
@@ -77,13 +88,18 @@ RampOnset fitOnsetAt (const CoursePoint* points, int count, double beatsPerSecon
         for (int i = 0; i < count; ++i)
             if (const double u = points[i].x - start; u > 0.0)
             {
-                const double slope = beatsPerSecond * beatsOfUnitTempoPerRate (rate, u);
-                gradient += points[i].weight * (points[i].y - rampLead (beatsPerSecond, rate, u)) * slope;
+                const auto played = unitTempoBeats (rate, u);
+                const double slope = beatsPerSecond * played.perRate;
+                gradient += points[i].weight * (points[i].y - beatsPerSecond * (played.beats - u)) * slope;
                 curvature += points[i].weight * slope * slope;
             }
         if (!(curvature > 0.0))
             break;
+        const double previous = rate;
         rate = std::clamp (rate + gradient / curvature, -maxRelativeTempoChangePerSecond, maxRelativeTempoChangePerSecond);
+        // Settled: a further step would not move it.
+        if (std::abs (rate - previous) <= settledRate)
+            break;
     }
     onset.start = start;
     onset.rate = rate;

@@ -5,6 +5,9 @@
     every beat), which a steady tempo, and over a short stretch a tempo line, are too. Plain
     values, no allocation. */
 
+/** The most positions a fit takes. */
+inline constexpr int maxCoursePoints = 32;
+
 /** A position: seconds from the newest (0 or less), its beat as the fit takes it, its weight. */
 struct CoursePoint
 {
@@ -27,7 +30,8 @@ struct RateFit
     bool valid = false;
 };
 
-/** The steady course (rate 0) that misses the points least. */
+/** The steady course (rate 0) that misses the points least. At most maxCoursePoints points, here
+    and below. */
 RateFit fitSteadyCourse (const CoursePoint* points, int count) noexcept;
 
 /** The course of any rate that misses the points least, from the rate of a parabola through
