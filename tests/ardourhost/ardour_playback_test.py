@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The built VST3 and LV2 plug-ins played in a host we did not write: Ardour, headless through its
-Lua session tool (ardour7-lua) with the dummy backend at 48 kHz and 1024-sample blocks.
+Lua session tool (ardour7-lua) with the dummy backend at 48 kHz and 1024-sample blocks (the tempo
+ramps also at 2048 and 4096).
 vexla_session.lua puts Vexla on a MIDI track with a small Lua processor after it
 (vexla_midi_log.lua) that keeps every event Vexla sends with the session sample it lands on, and
 runs the transport through the scenarios below as a musician would: plain play, bypass and
@@ -52,6 +53,17 @@ SCENARIOS = {
     # beat 10 to beat 28, and the transport starts on beat 8.
     "tempo ramp up": "ramp 120 180 240000 672000;locate 192000;roll;wait 10;stop",
     "tempo ramp down": "ramp 160 90 240000 672000;locate 192000;roll;wait 10;stop",
+    # Last: its ramp starts on the session's first tempo, which the loop range lies in.
+    "loop inside a tempo ramp": "ramp 120 180 0 240000;locate 24000;loop;wait 6.5;unloop;stop",
+}
+# Played again at longer blocks: ramps Ardour reports by their starting tempo, played from inside
+# them and from their start. "ramp <bpm> <bpm> <sample> <sample>" lies from beat sample / 24000;
+# each lies past the markers before it, and the one from the start ends on the first of them.
+LONG_BLOCKS = (2048, 4096)
+LONG_BLOCK_SCENARIOS = {
+    "gentle ramp up started inside": "ramp 120 140 240000 672000;locate 400000;roll;wait 7;stop",
+    "ramp down started inside": "ramp 180 90 720000 1152000;locate 850000;roll;wait 8;stop",
+    "steep ramp up from the start": "ramp 120 240 0 240000;locate 0;roll;wait 6;stop",
 }
 # Meters change nothing of Ardour's quarter notes, which the VST3 gets; the LV2 gets the bar and
 # the beat in the bar of the current meter only, and must play the same.
@@ -116,17 +128,19 @@ def read_output(path):
     return scenarios
 
 
-def play_in_ardour(plugin_type):
-    """The scenarios' output, by name."""
+def play_in_ardour(plugin_type, block):
+    """The scenarios' output at the block length, by name: the ramps of LONG_BLOCK_SCENARIOS at
+    a long block length, else all of SCENARIOS."""
+    scenarios = SCENARIOS if block == BLOCK else LONG_BLOCK_SCENARIOS
     home = tempfile.mkdtemp(prefix="vexla-ardour-home-")
     process = None
     try:
         scenario_file = os.path.join(home, "scenarios.txt")
         with open(scenario_file, "w") as f:
-            f.writelines("%s|%s\n" % item for item in SCENARIOS.items())
+            f.writelines("%s|%s\n" % item for item in scenarios.items())
         environment = dict(os.environ, HOME=home, VEXLA_SESSION_DIR=os.path.join(home, "session"),
                            VEXLA_PLUGIN_TYPE=plugin_type, VEXLA_GO_FILE=os.path.join(home, "go"),
-                           VEXLA_SCENARIO_FILE=scenario_file,
+                           VEXLA_SCENARIO_FILE=scenario_file, VEXLA_BLOCK_SIZE=str(block),
                            VEXLA_OUTPUT_FILE=os.path.join(home, "output.txt"))
         scripts = os.path.join(home, ".config", "ardour7", "scripts")
         os.makedirs(scripts)
@@ -178,11 +192,11 @@ def play_in_ardour(plugin_type):
 PLAYED = {}
 
 
-def played_in_ardour(plugin_type):
-    """play_in_ardour, once a format for every test that needs it."""
-    if plugin_type not in PLAYED:
-        PLAYED[plugin_type] = play_in_ardour(plugin_type)
-    return PLAYED[plugin_type]
+def played_in_ardour(plugin_type, block=BLOCK):
+    """play_in_ardour, once a format and block length for every test that needs it."""
+    if (plugin_type, block) not in PLAYED:
+        PLAYED[plugin_type, block] = play_in_ardour(plugin_type, block)
+    return PLAYED[plugin_type, block]
 
 
 def wait_for(condition, timeout):
@@ -207,26 +221,27 @@ class VexlaInArdour:
         self.assertIn(name, self.scenarios)
         return self.scenarios[name]
 
-    def assertOnBeats(self, events, beats, start, end, note=KICK, every=1, first=0):
+    def assertOnBeats(self, events, beats, start, end, note=KICK, every=1, first=0, ticks_allowed=lambda sample: 1.0):
         """The note's note-ons in [start, end) land on Ardour's beats there (every `every`-th
-        beat from beat index `first`), each within one of Ardour's ticks (1/1920 beat)."""
+        beat from beat index `first`), each within one of Ardour's ticks (1/1920 beat), or as
+        many as `ticks_allowed` gives for the beat's sample."""
         expected = [b for i, b in enumerate(beats) if start <= b < end and i % every == first % every]
         played = [e[0] for e in within(events, start, end) if is_note_on(e) and e[2] == note]
         self.assertEqual(len(played), len(expected), (played, expected))
         for hit, beat in zip(played, expected):
             index = beats.index(beat)
             tick = (beats[index + 1] - beat) / 1920.0
-            self.assertLessEqual(abs(hit - beat), tick, (played, expected))
+            self.assertLessEqual(abs(hit - beat), tick * ticks_allowed(beat), (played, expected))
 
-    def assertNothingCutShort(self, scenario):
+    def assertNothingCutShort(self, scenario, block=BLOCK):
         """While the transport rolls (a block after each roll up to a block before the stop that
         ends it), every note-off ends its note where the note is struck again."""
         start = 0
         for step, sample in scenario.steps:
             if step == "roll":
-                start = sample + BLOCK
+                start = sample + block
             elif step == "stop":
-                for event in within(scenario.events, start, sample - BLOCK):
+                for event in within(scenario.events, start, sample - block):
                     if not is_note_on(event):
                         self.assertTrue(any(is_note_on(e) and e[2] == event[2] and e[0] == event[0] for e in scenario.events),
                                         ("cut short", event))
@@ -337,6 +352,46 @@ class VexlaInArdour:
                 self.assertOnBeats(s.events, beats, start, stop - BLOCK, note=SNARE, every=2, first=1)
                 self.assertNothingCutShort(s)
                 self.assertGreaterEqual(len(s.note_ons(KICK)), 20)
+
+    def test_every_kick_of_a_ramp_lands_on_ardours_beat_at_long_blocks(self):
+        # Ardour reports a ramp by its starting tempo. Where playback or the ramp begins or ends,
+        # nothing tells yet where its beat goes: in the first three blocks a hit may lie as far
+        # off as a tempo the ramp's difference away moves it there.
+        for block in LONG_BLOCKS:
+            for name, steps in LONG_BLOCK_SCENARIOS.items():
+                with self.subTest(name, block=block):
+                    s = played_in_ardour(self.plugin_type, block)[name]
+                    beats, start, stop = s.beats[-1], s.step("roll"), s.step("stop")
+                    ramp = next(step for step in steps.split(";") if step.startswith("ramp")).split()
+                    first, last, ramp_start, ramp_end = (int(word) for word in ramp[1:])
+                    changes = [start, beats[ramp_start // 24000], beats[ramp_end // 24000]]
+                    unknown = 3 * block / RATE * abs(last - first) / 60.0 * 1920
+
+                    def allowed(sample):
+                        return unknown if any(change <= sample < change + 3 * block for change in changes) else 1.0
+
+                    self.assertOnBeats(s.events, beats, start, stop - block, ticks_allowed=allowed)
+                    self.assertNothingCutShort(s, block)
+                    self.assertNothingStruckWhileSounding(s.events)
+                    self.assertGreaterEqual(len(s.note_ons(KICK)), 12)
+
+    def test_every_pass_of_a_loop_inside_a_tempo_ramp_plays_the_same_hits_on_ardours_beats(self):
+        # Each pass starts inside the ramp: its first three blocks may lie as far off as the
+        # ramp's whole difference moves the beat over them.
+        s = self.scenario("loop inside a tempo ramp")
+        beats = s.beats[-1]
+        passes = [[]]
+        for event in s.note_ons():
+            if passes[-1] and event[0] < passes[-1][-1][0]:
+                passes.append([])
+            passes[-1].append(event)
+        self.assertGreaterEqual(len(passes), 3, passes)
+        for played in passes[1:-1]:
+            self.assertEqual([e[:3] for e in played], [e[:3] for e in passes[0]])
+        unknown = 3 * BLOCK / RATE * (180 - 120) / 60.0 * 1920
+        self.assertOnBeats(passes[0], beats, 24000, 120000 - BLOCK,
+                           ticks_allowed=lambda sample: unknown if sample < 24000 + 3 * BLOCK else 1.0)
+        self.assertNothingCutShort(s)
 
     def test_every_kick_of_a_song_whose_meter_changes_lands_on_ardours_quarter_notes(self):
         for name in METER_SCENARIOS:

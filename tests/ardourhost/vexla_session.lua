@@ -2,7 +2,7 @@
 -- writes what it sends.
 -- Environment: VEXLA_SESSION_DIR (a new folder), VEXLA_PLUGIN_TYPE ("LV2" or "VST3"),
 -- VEXLA_PLUGIN_ID (LV2 URI or VST3 name), VEXLA_GO_FILE (the scenarios start once it exists),
--- VEXLA_SCENARIO_FILE, VEXLA_OUTPUT_FILE.
+-- VEXLA_SCENARIO_FILE, VEXLA_OUTPUT_FILE; VEXLA_BLOCK_SIZE (samples, 1024 unless set).
 --
 -- The scenario file has one scenario a line, "<name>|<step>;<step>;...". Steps: "roll", "stop",
 -- "locate <sample>", "wait <seconds>", "tempo <bpm> <sample>" (a tempo marker; at sample 0 the
@@ -28,7 +28,7 @@ local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
 assert (backend, "no dummy backend")
 AudioEngine:set_device_name ("Silence")
 AudioEngine:set_sample_rate (48000)
-AudioEngine:set_buffer_size (1024)
+AudioEngine:set_buffer_size (tonumber (os.getenv ("VEXLA_BLOCK_SIZE") or "1024"))
 assert (create_session (env ("VEXLA_SESSION_DIR"), "vexla", 48000), "no session")
 
 -- The loop range, 1.0 to 5.0 beats at 120 BPM. Lua can add a range but not make it the loop:
