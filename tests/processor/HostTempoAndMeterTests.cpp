@@ -353,3 +353,25 @@ TEST (HostTransport, BlocksOfNoSamplesChangeNothingThatIsPlayed)
     for (auto reporting : {Reporting::exactEveryBlock, Reporting::roundedBeatEveryBlock, Reporting::onChangeWithBeat, Reporting::onChangeWithBarAndBarBeat})
         EXPECT_TRUE (samePlayback (playScript (reporting, script (true)), playScript (reporting, script (false)))) << nameOf (reporting);
 }
+
+TEST (HostTransport, FollowingARampReportedByItsStartingTempoNeitherAllocatesNorLocks)
+{
+    // The course fits and the block's steady slices run on the audio thread.
+    for (int block : {256, 4096})
+    {
+        auto processor = processorFor (Reporting::everyBlockWithArdoursBarAndBarBeat, sixteenths);
+        ScriptedHost host (*processor, Reporting::everyBlockWithArdoursBarAndBarBeat);
+        host.setReportsRampStartTempo (true);
+        host.start();
+        host.run (48000, {block});
+        host.allocationsInBlocks = host.locksInBlocks = 0;
+
+        host.rampTempo (200.0, 3 * 48000, true);
+        host.run (4 * 48000, {block});
+        EXPECT_EQ (host.allocationsInBlocks, 0u) << block;
+        if (LockCounter::isAvailable())
+        {
+            EXPECT_EQ (host.locksInBlocks, 0u) << block;
+        }
+    }
+}
