@@ -60,7 +60,8 @@ trovik::SettingsStore settings()
 
 TEST (EditorSession, TheFirstWindowFitsTheScreenAndAStoredZoomIsKept)
 {
-    EXPECT_TRUE (openInSession (laptopScreen()).contains ("window 960 x 518")) << "nothing stored";
+    const auto first = openInSession (laptopScreen());
+    EXPECT_TRUE (first.contains ("window 960 x 518")) << "nothing stored: " << first;
 
     settings().setProperty ("ui", "scale", 1.5);
     const auto output = openInSession (laptopScreen());

@@ -76,21 +76,28 @@ UsePPosition "on"
 RandomPlacement
 EOF
 
-# The server picks a free display number and writes it, with a newline, to fd 3 once it accepts
-# connections.
+# Each attempt takes a display number of its own at random. Letting the server scan for a free
+# one (-displayfd alone) leaves it, now and then, with a listener that accepts connections and
+# never answers them while other sessions start and stop. A number in use makes the server exit,
+# and the attempt fails. Once it accepts connections the server writes the number, with a newline,
+# to fd 3.
 display_ready() { [ "$(wc -l <"$session/display")" -ge 1 ] && grep -q '^[0-9][0-9]*$' "$session/display"; }
-manager_ready() { xwininfo -root -events 2>/dev/null | grep -q SubstructureRedirect; }
+# Every probe has a time limit: a server that accepts and never answers must fail the attempt,
+# not hang the session.
+server_answers() { timeout 5 xwininfo -root >/dev/null 2>&1; }
+manager_ready() { timeout 5 xwininfo -root -events 2>/dev/null | grep -q SubstructureRedirect; }
 
 # One server with its window manager; false, with both stopped, when either does not come up
 # (servers of parallel sessions starting and stopping at once make a start fail now and then).
 start_desktop()
 {
     : >"$session/display"
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$session/display" >"$session/xvfb.log" 2>&1 &
+    local number=$((1000 + RANDOM % 9000))
+    Xvfb ":$number" -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp \
+        3>"$session/display" >"$session/xvfb.log" 2>&1 &
     local server=$!
     pids+=("$server")
-    if wait_for "$server" display_ready; then
-        export DISPLAY=":$(head -n 1 "$session/display")"
+    if wait_for "$server" display_ready && export DISPLAY=":$number" && wait_for "$server" server_answers; then
         LC_ALL=C twm -f "$session/twmrc" >"$session/twm.log" 2>&1 &
         local manager=$!
         pids+=("$manager")
@@ -108,7 +115,7 @@ start_desktop()
 unset XAUTHORITY
 attempt=1
 until start_desktop; do
-    if [ "$attempt" -ge 3 ]; then
+    if [ "$attempt" -ge 5 ]; then
         tail -n 20 "$session"/*.log >&2 || true
         fail "no desktop after $attempt attempts"
     fi
