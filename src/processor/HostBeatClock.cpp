@@ -36,8 +36,7 @@ juce::Optional<HostBeatClock::PositionInfo> HostBeatClock::positionForBlock (con
 double HostBeatClock::predictedBeat() const noexcept
 {
     // The samples since the anchor all played at the anchor's tempo, changing as it does.
-    const auto samples = (double)samplesSinceAnchor;
-    return anchorBeat + samples * (anchorTempo + 0.5 * anchorTempoChangePerSample * samples) / (60.0 * anchorSampleRate);
+    return BlockBeats{anchorBeat, anchorTempo, anchorTempoChangePerSample, true}.beatAt ((double)samplesSinceAnchor, anchorSampleRate);
 }
 
 double HostBeatClock::tempoSinceAnchor() const noexcept
@@ -259,7 +258,7 @@ juce::Optional<BlockBeats> HostBeatClock::beatsForBlock (const PositionInfo& pos
     lastReportedTempo = tempo;
     lastBlockLength = numSamples;
     lastBlockStart = beats->startBeat;
-    lastBlockTempo = (beats->beatAt (numSamples, sampleRate) - beats->startBeat) * 60.0 * sampleRate / numSamples;
+    lastBlockTempo = beats->meanBeatsPerMinute (0.0, numSamples, sampleRate);
     nextSamplePosition = samplePosition.hasValue() ? juce::Optional<std::int64_t> (*samplePosition + numSamples) : juce::Optional<std::int64_t>();
     if (nextSamplePosition.hasValue())
         beatCount.standsAt (*nextSamplePosition, predictedBeat());

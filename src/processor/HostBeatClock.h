@@ -45,6 +45,12 @@ struct BlockBeats
     {
         return startBeat + samples * (beatsPerMinute + 0.5 * beatsPerMinuteChangePerSample * samples) / (60.0 * sampleRate);
     }
+
+    /** The mean tempo from sample `from` of the block to sample `to` (after it). */
+    double meanBeatsPerMinute (double from, double to, double sampleRate) const noexcept
+    {
+        return (beatAt (to, sampleRate) - beatAt (from, sampleRate)) * 60.0 * sampleRate / (to - from);
+    }
 };
 
 /** The transport position each block plays from, made steady against what real hosts hand over.

@@ -20,6 +20,16 @@ constexpr double weightTimeConstantSeconds = 0.5;
 constexpr double maxRampFromSteadyTempoMiss = 1.0 / hostTicksPerBeat;
 /** Positions past the steady tempo after which they alone give the course. */
 constexpr int maxPositionsOfARampFromSteadyTempo = 8;
+
+/** The course from `beat` over a block of `seconds` that plays `blockBeats` beats at a tempo
+    running in a straight line from `startTempo`; empty where that line would end at no tempo. */
+std::optional<HostBeatTrend::Course> straightCourse (double beat, double startTempo, double blockBeats, double seconds) noexcept
+{
+    const double endTempo = 2.0 * blockBeats * 60.0 / seconds - startTempo;
+    if (!std::isfinite (endTempo) || endTempo <= 0.0 || !(startTempo > 0.0))
+        return {};
+    return HostBeatTrend::Course{beat, startTempo, endTempo};
+}
 } // namespace
 
 void HostBeatTrend::add (std::int64_t sample, double beat) noexcept
@@ -55,10 +65,7 @@ std::optional<HostBeatTrend::Course> HostBeatTrend::rampFromSteadyTempo (int num
     const double ago = -onset.start;
     const double startTempo = steadyTempo.beatsPerMinute * (ago > 0.0 ? std::exp (onset.rate * ago) : 1.0);
     const double blockBeats = seconds * beatsPerSecond + rampLead (beatsPerSecond, onset.rate, ago + seconds) - rampLead (beatsPerSecond, onset.rate, ago);
-    const double endTempo = 2.0 * blockBeats * 60.0 / seconds - startTempo;
-    if (!std::isfinite (endTempo) || endTempo <= 0.0 || startTempo <= 0.0)
-        return {};
-    return Course{steadyBeatAt (last.sample) + rampLead (beatsPerSecond, onset.rate, ago), startTempo, endTempo};
+    return straightCourse (steadyBeatAt (last.sample) + rampLead (beatsPerSecond, onset.rate, ago), startTempo, blockBeats, seconds);
 }
 
 std::optional<HostBeatTrend::Course> HostBeatTrend::courseAt (int numSamples, double sampleRate) const noexcept
@@ -94,10 +101,5 @@ std::optional<HostBeatTrend::Course> HostBeatTrend::courseAt (int numSamples, do
     // Over the next block: its beats played at a tempo running in a straight line from the
     // course's tempo now to the one that ends where the course ends.
     const double seconds = numSamples / sampleRate;
-    const double startTempo = 60.0 * fit.beatsPerSecond;
-    const double meanTempo = 60.0 * fit.beatsPerSecond * beatsOfUnitTempo (fit.rate, seconds) / seconds;
-    const double endTempo = 2.0 * meanTempo - startTempo;
-    if (!std::isfinite (endTempo) || endTempo <= 0.0)
-        return {};
-    return Course{last.beat + fit.beat, startTempo, endTempo};
+    return straightCourse (last.beat + fit.beat, 60.0 * fit.beatsPerSecond, fit.beatsPerSecond * beatsOfUnitTempo (fit.rate, seconds), seconds);
 }

@@ -559,7 +559,7 @@ void sequenceBlock (VexlaAudioProcessor& p, juce::MidiBuffer& midi, int numSampl
         if (tempoChanges)
         {
             slice.ppq = beats->beatAt (sliceStart, sampleRate);
-            slice.hostTempo = (beats->beatAt (sliceEnd, sampleRate) - slice.ppq) * 60.0 * sampleRate / (sliceEnd - sliceStart);
+            slice.hostTempo = beats->meanBeatsPerMinute (sliceStart, sliceEnd, sampleRate);
             slice.samplesPerHostBeat = 60.0 * sampleRate / slice.hostTempo;
         }
         for (int done = sliceStart, part = 1; done < sliceEnd; ++part)
